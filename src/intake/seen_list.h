@@ -1,0 +1,45 @@
+// The seen-list fileroll.dup keeps a TIC out of every later report. It is
+// read once per run into memory; the names a run records are appended only
+// when the run's report is safely in place, so a failed run records nothing.
+// While a run holds it open, the file is locked against a second run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fileroll {
+
+class SeenList {
+ public:
+  enum class Status { Ok, Locked, Failed };
+
+  SeenList() = default;
+  SeenList(const SeenList&) = delete;
+  SeenList& operator=(const SeenList&) = delete;
+  ~SeenList();
+
+  // Opens `path` (creating it empty when missing), takes an exclusive lock
+  // without waiting and reads every line. On Locked or Failed, error() says
+  // which file and why.
+  Status Open(const std::string& path);
+  bool IsOpen() const;
+
+  // Whether a line of the list, or a name recorded in this run, equals `name`.
+  bool Contains(std::string_view name) const;
+
+  // Records a name to be appended by Commit; it counts as seen at once.
+  void Record(std::string_view name);
+
+  // Appends the recorded names, each with CR LF, and makes them durable. On
+  // failure the file is cut back to its length before the run.
+  bool Commit();
+
+  const std::string& error() const { return error_; }
+
+ private:
+  struct State;
+  State* state_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace fileroll

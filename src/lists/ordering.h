@@ -1,0 +1,12 @@
+#pragma once
+
+#include "lists/entry_list.h"
+
+namespace fileroll {
+
+// Puts the entries in report order: by area, then by file name or, when
+// `SortByName` is false, by extension and then file name. Entries with equal
+// keys come out in the order the historical exchange passes give them.
+void OrderEntries(EntryList& entries, bool SortByName);
+
+}  // namespace fileroll

@@ -1,0 +1,116 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
+namespace fileroll {
+
+namespace {
+
+#ifdef _WIN32
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+int CloseFd(int fd) { return _close(fd); }
+long ReadFd(int fd, char* buffer, std::size_t n) {
+  return _read(fd, buffer, static_cast<unsigned>(n > 1u << 30 ? 1u << 30 : n));
+}
+#else
+// O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+int CloseFd(int fd) { return close(fd); }
+long ReadFd(int fd, char* buffer, std::size_t n) {
+  for (;;) {
+    const ssize_t got = read(fd, buffer, n);
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<long>(got);
+  }
+}
+#endif
+
+}  // namespace
+
+std::optional<InputFile> InputFile::Open(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  const int fd = open(path.c_str(), kReadFlags);
+  if (fd < 0) return std::nullopt;
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+#else
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+#endif
+    CloseFd(fd);
+    return std::nullopt;
+  }
+  return InputFile(fd, static_cast<std::int64_t>(st.st_size));
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), length_(other.length_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) CloseFd(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    length_ = other.length_;
+  }
+  return *this;
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) CloseFd(fd_);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t n) {
+  const long got = ReadFd(fd_, buffer, n);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+std::optional<std::int64_t> FileLength(const std::string& path) {
+  auto file = InputFile::Open(path);
+  if (!file) return std::nullopt;
+  return file->Length();
+}
+
+bool RemoveFile(const std::string& path) {
+  return std::remove(path.c_str()) == 0;
+}
+
+std::vector<std::string> ListDirectory(const std::string& folder) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+#else
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+#endif
+  return names;
+}
+
+std::string LastErrorText() { return std::strerror(errno); }
+
+}  // namespace fileroll

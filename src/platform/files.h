@@ -1,0 +1,50 @@
+// What the program needs of the file system, kept small so that tests and
+// other systems can follow it. Only regular files are ever read: a directory,
+// FIFO or device named like an input counts as a file that does not open.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fileroll {
+
+// A regular file open for reading; closed when it goes out of scope.
+class InputFile {
+ public:
+  // Opens `path` when it is a regular file (symbolic links followed).
+  static std::optional<InputFile> Open(const std::string& path);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Reads up to `n` bytes; 0 at the end of the file or on a read error.
+  std::size_t Read(char* buffer, std::size_t n);
+  // The file's length in bytes.
+  std::int64_t Length() const { return length_; }
+
+ private:
+  InputFile(int fd, std::int64_t length) : fd_(fd), length_(length) {}
+  int fd_ = -1;
+  std::int64_t length_ = 0;
+};
+
+// The length of a regular file, or nothing when it does not open.
+std::optional<std::int64_t> FileLength(const std::string& path);
+
+// Erases a file by name; failures are the caller's to ignore.
+bool RemoveFile(const std::string& path);
+
+// The names in a folder, "." and ".." left out, in the order the system gives.
+// A folder that cannot be read lists nothing.
+std::vector<std::string> ListDirectory(const std::string& folder);
+
+// The system's text for the last failed call (errno).
+std::string LastErrorText();
+
+}  // namespace fileroll

@@ -1,0 +1,22 @@
+#include "platform/program_path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace fileroll {
+
+std::string ProgramDir(const char* argv0) {
+  std::string path;
+#ifdef _WIN32
+  char buffer[MAX_PATH + 1];
+  const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) path.assign(buffer, n);
+#endif
+  if (path.empty() && argv0 != nullptr) path = argv0;
+  const std::size_t last = path.rfind(kSeparator);
+  if (last == std::string::npos) return {};
+  return path.substr(0, last + 1);
+}
+
+}  // namespace fileroll

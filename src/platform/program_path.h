@@ -1,0 +1,21 @@
+// Where the program's support files live.
+#pragma once
+
+#include <string>
+
+namespace fileroll {
+
+// The path separator of this system.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// The program's folder with its final separator, or empty. On Unix it is
+// argv[0] up to its last '/': empty when the program was found through PATH,
+// so the support files are then looked for in the current directory. On
+// Windows it is taken from the system's full path of the program.
+std::string ProgramDir(const char* argv0);
+
+}  // namespace fileroll

@@ -1,0 +1,24 @@
+// The whole run: arguments, settings, paths, border set, scan, ordering, and
+// the report or its erasure, then the seen-list. A run either completes (its
+// report in place and its TICs recorded) or changes nothing the next run
+// depends on.
+#pragma once
+
+#include <ostream>
+
+#include "run/run_context.h"
+
+namespace fileroll {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFailed = 1,      // a file the run needs could not be read or written
+  kExitNoMemory = 203,  // memory ran out
+};
+
+// `console` gets the usage screen, the settings file's empty line and the
+// out-of-memory report; `errors` gets a one-line message for a failed run.
+int Run(int argc, const char* const* argv, const Platform& platform, std::ostream& console,
+        std::ostream& errors);
+
+}  // namespace fileroll

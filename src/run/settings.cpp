@@ -1,0 +1,57 @@
+#include "run/settings.h"
+
+#include "run/line_reader.h"
+#include "run/text.h"
+
+namespace fileroll {
+
+namespace {
+
+// VIEW, HEADER and CSIZE take a missing or invalid number as 0.
+std::int32_t NumberOrZero(std::string_view value) { return ParseNumber(value).value; }
+
+}  // namespace
+
+void ApplySettingLine(Settings& s, std::string_view rawLine) {
+  if (rawLine.size() <= 3) return;
+  const std::string line = UpperCase(rawLine);
+  const Word key = FirstWord(line);
+  const std::string value = FirstWord(RestFrom(line, key.WordEnd)).text;
+  const std::string& k = key.text;
+  if (k == "VIEW") {
+    s.View = static_cast<std::uint8_t>(NumberOrZero(value));
+    if (s.View > 3) s.View = 1;
+  } else if (k == "HEADER") {
+    s.Header = static_cast<std::uint8_t>(NumberOrZero(value));
+    if (s.Header > 2 || s.Header == 0) s.Header = 2;
+  } else if (k == "CSIZE") {
+    s.CSize = static_cast<std::uint16_t>(NumberOrZero(value));
+  } else if (k == "SORT") {
+    if (value == "EXT") s.SortByName = false;
+  } else if (k == "CUTDESC") {
+    if (value == "YES") s.CutDesc = true;
+  } else if (k == "SHNOTFOUND") {
+    if (value == "YES") s.ShNotFound = true;
+  } else if (k == "HOLDFILES") {
+    if (value == "NO") s.HoldFiles = false;
+  } else if (k == "SHOWADESC") {
+    if (value == "NO") s.ShowADesc = false;
+  } else if (k == "AFTFESTAT") {
+    if (value == "NO") s.AftFEStat = false;
+  } else if (k == "USEDUPES") {
+    if (value == "NO") s.UseDupes = false;
+  } else if (k == "USELDESC") {
+    if (value == "NO") s.UseLDesc = false;
+  }
+}
+
+bool LoadSettings(Settings& settings, const std::string& path, std::ostream& console) {
+  auto reader = LineReader::Open(path);
+  if (!reader) return false;
+  console << "\r\n";
+  std::string line;
+  while (reader->Next(line)) ApplySettingLine(settings, line);
+  return true;
+}
+
+}  // namespace fileroll

@@ -1,0 +1,131 @@
+#include "run/text.h"
+
+namespace fileroll {
+
+std::string Cut(std::string_view text, std::size_t max) {
+  return std::string(text.substr(0, max));
+}
+
+Word FirstWord(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t j = i;
+  while (j < text.size() && text[j] != ' ') ++j;
+  return Word{std::string(text.substr(i, j - i)), j + 1};
+}
+
+std::string_view RestFrom(std::string_view text, std::size_t pos) {
+  if (pos == 0) pos = 1;
+  if (pos > text.size()) return {};
+  return text.substr(pos - 1);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return out;
+}
+
+void TrimSpaces(std::string& text) {
+  if (text.empty()) return;
+  std::size_t i = 0;
+  while (i + 1 < text.size() && text[i] == ' ') ++i;
+  text.erase(0, i);
+  std::size_t j = text.size();
+  while (j > 1 && text[j - 1] == ' ') --j;
+  text.resize(j);
+}
+
+std::string FitText(std::string_view text, std::size_t width, char fill) {
+  std::string out(text.substr(0, width));
+  out.resize(width, fill);
+  return out;
+}
+
+std::string RightAlign(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text);
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+Number ParseNumber(std::string_view text) {
+  const Number invalid{};
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return invalid;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+    if (i == text.size()) return invalid;
+  }
+  if (text[i] == '$') {
+    ++i;
+    if (i == text.size()) return invalid;
+    std::uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+      const int digit = HexDigit(text[i]);
+      if (digit < 0 || (value >> 28) != 0) return invalid;
+      value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    if (negative) value = 0u - value;
+    return Number{static_cast<std::int32_t>(value), true};
+  }
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9' || value >= 0x10000000) return invalid;
+    value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return invalid;
+  return Number{static_cast<std::int32_t>(value), true};
+}
+
+std::string GroupThousands(std::string_view decimal) {
+  std::string reversed;
+  std::size_t taken = 0;
+  for (std::size_t i = decimal.size(); i > 0; --i) {
+    reversed.push_back(decimal[i - 1]);
+    ++taken;
+    if (taken % 3 == 0 && i > 1) reversed.push_back(',');
+  }
+  return Cut(std::string(reversed.rbegin(), reversed.rend()));
+}
+
+std::string Grouped(std::int64_t value) {
+  return GroupThousands(std::to_string(value));
+}
+
+std::string TwoDigits(unsigned value) {
+  std::string out = std::to_string(value);
+  if (out.size() == 1) out.insert(out.begin(), '0');
+  return out;
+}
+
+std::string_view ExtensionOf(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return name.substr(dot + 1);
+}
+
+void MapSoftChars(std::string& text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) == 0x8D) c = 'H';
+    else if (static_cast<unsigned char>(c) == 0xE0) c = 'p';
+  }
+}
+
+}  // namespace fileroll

@@ -1,0 +1,70 @@
+// Byte-string helpers shared by every part of the program. Texts are raw
+// bytes; only 0x20 is a space and only a-z change case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fileroll {
+
+// The longest text the program keeps; longer values keep their first bytes.
+constexpr std::size_t kMaxText = 255;
+
+// The first `max` bytes of a text.
+std::string Cut(std::string_view text, std::size_t max = kMaxText);
+
+struct Word {
+  std::string text;
+  // Position (1-based) just after the word: the space ending it, or length+1.
+  std::size_t WordEnd = 1;
+};
+
+// The first space-delimited word of a text, after leading spaces.
+Word FirstWord(std::string_view text);
+
+// The text from 1-based position `pos` to its end; empty past the end.
+std::string_view RestFrom(std::string_view text, std::size_t pos);
+
+std::string UpperCase(std::string_view text);
+
+// Trims spaces on both sides but never empties a non-empty text: all spaces
+// leave a single space.
+void TrimSpaces(std::string& text);
+
+// The text filled with `fill` up to `width` and cut to exactly `width`.
+std::string FitText(std::string_view text, std::size_t width, char fill);
+
+// A text preceded by spaces up to `width`; a longer text is returned whole.
+std::string RightAlign(std::string_view text, std::size_t width);
+
+struct Number {
+  std::int32_t value = 0;
+  bool valid = false;
+};
+
+// A whole text as one signed 32-bit integer: decimal, or hexadecimal after '$'.
+Number ParseNumber(std::string_view text);
+
+// Commas between groups of three characters, counted from the right.
+std::string GroupThousands(std::string_view decimal);
+
+// GroupThousands of the decimal form of a number.
+std::string Grouped(std::int64_t value);
+
+// Decimal text, at least two characters.
+std::string TwoDigits(unsigned value);
+
+// The characters after the last '.', or empty.
+std::string_view ExtensionOf(std::string_view name);
+
+// Replaces the CP866 letters EN (0x8D) and ER (0xE0) by the Latin H and p.
+void MapSoftChars(std::string& text);
+
+// Byte-wise comparison of unsigned bytes, the shorter prefix first.
+inline int CompareBytes(std::string_view a, std::string_view b) {
+  return a.compare(b);
+}
+
+}  // namespace fileroll

@@ -1,0 +1,27 @@
+#include "run/usage.h"
+
+#include "run/text.h"
+
+namespace fileroll {
+
+std::string UsageScreen() {
+  const char doubleLine = static_cast<char>(0xCD);
+  const char dot = static_cast<char>(0xF9);
+  const char singleLine = static_cast<char>(0xC4);
+  std::string s;
+  s += FitText("", 80, doubleLine);
+  s += FitText("", 13, '>') + " Tarquel & Quillstonebridges Present [FileRoll " + "v2.20" + "] " +
+       FitText("", 13, '<');
+  s += FitText("", 17, dot) + " The generator of statistics from *.tic files " +
+       FitText("", 17, dot);
+  s += FitText("", 80, singleLine);
+  s += FitText("", 16, ' ') + "Use: FileRoll.exe TicPath FilesPath OutPutName\r\n";
+  s += "\r\n";
+  s += FitText("", 21, ' ') + "TicPath    - Path to *.tic folder.\r\n";
+  s += FitText("", 21, ' ') + "FilesPath  - Path to files folder.\r\n";
+  s += FitText("", 21, ' ') + "OutPutName - Name of file to create.\r\n";
+  s += FitText("", 80, singleLine);
+  return s;
+}
+
+}  // namespace fileroll

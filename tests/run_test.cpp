@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/program_path.h"
+#include "run/run_context.h"
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Run(std::size_t n, const std::string& c) { return std::string(n, c[0]); }
+
+std::string ExpectedUsage() {
+  return Run(80, "\xCD") + Run(13, ">") + " Tarquel & Quillstonebridges Present [FileRoll v2.20] " +
+         Run(13, "<") + Run(17, "\xF9") + " The generator of statistics from *.tic files " +
+         Run(17, "\xF9") + Run(80, "\xC4") + Run(16, " ") +
+         "Use: FileRoll.exe TicPath FilesPath OutPutName\r\n\r\n" + Run(21, " ") +
+         "TicPath    - Path to *.tic folder.\r\n" + Run(21, " ") +
+         "FilesPath  - Path to files folder.\r\n" + Run(21, " ") +
+         "OutPutName - Name of file to create.\r\n" + Run(80, "\xC4");
+}
+
+TEST(UsageScreen, AnyArgumentCountButThreeShowsItAndTouchesNothing) {
+  TempDir dir;
+  WriteFile(dir / "report.txt", "old");
+  WriteFile(dir / "fileroll.cfg", "VIEW 2\r\n");
+  const std::vector<std::vector<std::string>> argLists = {
+      {}, {"--help"}, {dir / "tic", dir / "files"}, {dir / "a", dir / "b", dir / "report.txt", "x"}};
+  for (const auto& args : argLists) {
+    const auto result = RunProgram(args, testing::In(dir.path()));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, ExpectedUsage());
+    EXPECT_EQ(result.out.size(), 639u);
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(ReadFile(dir / "report.txt"), "old");
+}
+
+TEST(RunDriver, SettingsFileInCurrentFolderGivesOneEmptyLine) {
+  TempDir cwd, exe;
+  testing::MakeDir(cwd / "tic");
+  const auto silent = RunProgram({cwd / "tic", cwd / "files", cwd / "r.txt"}, testing::In(cwd.path()));
+  EXPECT_EQ(silent.exitCode, 0);
+  EXPECT_EQ(silent.out, "");
+
+  // The settings file is read from the current folder only, never beside the program.
+  WriteFile(exe / "fileroll.cfg", "VIEW 2\r\n");
+  std::filesystem::copy_file(testing::BinaryPath(), exe / "fileroll");
+  std::filesystem::permissions(exe / "fileroll", std::filesystem::perms::owner_all);
+  testing::RunOptions besideOptions = testing::In(cwd.path());
+  besideOptions.program = exe / "fileroll";
+  const auto besideProgram =
+      RunProgram({cwd / "tic", cwd / "files", cwd / "r.txt"}, besideOptions);
+  EXPECT_EQ(besideProgram.out, "");
+
+  WriteFile(cwd / "fileroll.cfg", "");
+  const auto withCfg = RunProgram({cwd / "tic", cwd / "files", cwd / "r.txt"}, testing::In(cwd.path()));
+  EXPECT_EQ(withCfg.exitCode, 0);
+  EXPECT_EQ(withCfg.out, "\r\n");
+}
+
+TEST(RunDriver, NothingAdmittedErasesAnEarlierReport) {
+  TempDir dir;
+  testing::MakeDir(dir / "tic");
+  WriteFile(dir / "report.txt", "last week's report");
+  const auto result = RunProgram({dir / "tic", dir / "files", dir / "report.txt"}, testing::In(dir.path()));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(FileExists(dir / "report.txt"));
+  // A missing report and a missing TIC folder are no error either.
+  const auto again = RunProgram({dir / "none", dir / "files", dir / "report.txt"}, testing::In(dir.path()));
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.err, "");
+}
+
+TEST(Paths, FoldersGainOneFinalSeparatorAndAreNeverCut) {
+  const std::string longFolder = "/" + std::string(300, 'd');
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"/var/tic/", "/var/tic/"}, {"/var/tic", "/var/tic/"}, {"", "/"}, {longFolder, longFolder + "/"}};
+  for (const Case& c : cases) {
+    const Paths p = DerivePaths(c.in, c.in, c.in, "");
+    EXPECT_EQ(p.TicPath, c.out);
+    EXPECT_EQ(p.FilesPath, c.out);
+    EXPECT_EQ(p.OutPutName, c.in);
+  }
+}
+
+TEST(Paths, ProgramDirIsArgv0UpToItsLastSlash) {
+  EXPECT_EQ(ProgramDir("/opt/node/fileroll"), "/opt/node/");
+  EXPECT_EQ(ProgramDir("./fileroll"), "./");
+  EXPECT_EQ(ProgramDir("fileroll"), "");
+  EXPECT_EQ(ProgramDir(nullptr), "");
+}
+
+}  // namespace
+}  // namespace fileroll

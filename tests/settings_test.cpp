@@ -1,0 +1,99 @@
+#include "run/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "run/borders.h"
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+Settings Apply(std::initializer_list<std::string> lines) {
+  Settings s;
+  for (const std::string& line : lines) ApplySettingLine(s, line);
+  return s;
+}
+
+TEST(Settings, NumericKeysKeepLowBitsAndFallBack) {
+  struct Case {
+    std::string line;
+    int view, header, csize;
+  } cases[] = {
+      {"VIEW 0", 0, 2, 0},     {"VIEW 3", 3, 2, 0},      {"VIEW 4", 1, 2, 0},
+      {"VIEW 255", 1, 2, 0},   {"VIEW 256", 0, 2, 0},    {"VIEW 259", 3, 2, 0},
+      {"VIEW -1", 1, 2, 0},    {"VIEW $2", 2, 2, 0},     {"VIEW X", 0, 2, 0},
+      {"VIEW", 0, 2, 0},       {"view 3", 3, 2, 0},      {"VIEW\t3", 1, 2, 0},
+      {"VIEW=3", 1, 2, 0},     {"HEADER 1", 1, 1, 0},    {"HEADER 2", 1, 2, 0},
+      {"HEADER 0", 1, 2, 0},   {"HEADER 3", 1, 2, 0},    {"HEADER X", 1, 2, 0},
+      {"HEADER 257", 1, 1, 0}, {"CSIZE 5", 1, 2, 5},     {"CSIZE X", 1, 2, 0},
+      {"CSIZE -1", 1, 2, 65535}, {"CSIZE 65536", 1, 2, 0}, {"CSIZE 70000", 1, 2, 4464},
+  };
+  for (const Case& c : cases) {
+    const Settings s = Apply({c.line});
+    EXPECT_EQ(s.View, c.view) << c.line;
+    EXPECT_EQ(s.Header, c.header) << c.line;
+    EXPECT_EQ(s.CSize, c.csize) << c.line;
+  }
+  EXPECT_EQ(Apply({"VIEW 2", "VIEW 0"}).View, 0);
+}
+
+TEST(Settings, SwitchesOnlyMoveAwayFromTheirDefaults) {
+  const Settings defaults;
+  EXPECT_FALSE(Apply({"   SORT   ext   anything"}).SortByName);
+  EXPECT_FALSE(Apply({"SORT EXT", "SORT NAME"}).SortByName);
+  EXPECT_TRUE(Apply({"CUTDESC YES", "CUTDESC NO"}).CutDesc);
+  EXPECT_TRUE(Apply({"SHNOTFOUND YES"}).ShNotFound);
+  EXPECT_FALSE(Apply({"SHNOTFOUND Y"}).ShNotFound);
+  EXPECT_FALSE(Apply({"HOLDFILES no"}).HoldFiles);
+  EXPECT_FALSE(Apply({"SHOWADESC NO"}).ShowADesc);
+  EXPECT_FALSE(Apply({"AFTFESTAT NO"}).AftFEStat);
+  EXPECT_FALSE(Apply({"USEDUPES NO"}).UseDupes);
+  EXPECT_FALSE(Apply({"USELDESC NO"}).UseLDesc);
+  EXPECT_TRUE(Apply({"USELDESC YES"}).UseLDesc);
+  const Settings ignored = Apply({"NO ", "# VIEW 3", "VIE 3", ""});
+  EXPECT_EQ(ignored.View, defaults.View);
+  EXPECT_TRUE(ignored.SortByName && ignored.UseDupes && ignored.HoldFiles && !ignored.CutDesc);
+}
+
+TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {
+  testing::TempDir dir;
+  Settings s;
+  std::ostringstream console;
+  EXPECT_FALSE(LoadSettings(s, dir / "fileroll.cfg", console));
+  EXPECT_EQ(console.str(), "");
+  testing::WriteFile(dir / "fileroll.cfg", "");
+  EXPECT_TRUE(LoadSettings(s, dir / "fileroll.cfg", console));
+  EXPECT_EQ(console.str(), "\r\n");
+  testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\nHEADER 1\rCSIZE 3\r\n");
+  EXPECT_TRUE(LoadSettings(s, dir / "fileroll.cfg", console));
+  EXPECT_EQ(s.View, 2);
+  EXPECT_EQ(s.Header, 1);
+  EXPECT_EQ(s.CSize, 3);
+}
+
+TEST(Borders, FileBytesReplaceLeadingEntriesOnly) {
+  testing::TempDir dir;
+  const BorderSet defaults = DefaultBorders();
+  EXPECT_EQ(static_cast<unsigned char>(defaults[0]), 0xC9);
+  EXPECT_EQ(static_cast<unsigned char>(defaults[16]), 0xC2);
+
+  BorderSet missing = DefaultBorders();
+  LoadBorders(missing, dir / "borders.tpl");
+  EXPECT_EQ(missing, defaults);
+
+  testing::WriteFile(dir / "borders.tpl", "+-+|+");
+  BorderSet five = DefaultBorders();
+  LoadBorders(five, dir / "borders.tpl");
+  EXPECT_EQ(std::string(five.begin(), five.begin() + 5), "+-+|+");
+  EXPECT_TRUE(std::equal(five.begin() + 5, five.end(), defaults.begin() + 5));
+
+  testing::WriteFile(dir / "borders.tpl", "abcdefghijklmnopqrst");
+  BorderSet twenty = DefaultBorders();
+  LoadBorders(twenty, dir / "borders.tpl");
+  EXPECT_EQ(std::string(twenty.begin(), twenty.end()), "abcdefghijklmnopq");
+}
+
+}  // namespace
+}  // namespace fileroll

@@ -1,0 +1,145 @@
+#include "run/text.h"
+
+#include <gtest/gtest.h>
+
+namespace fileroll {
+namespace {
+
+TEST(FirstWord, SkipsLeadingSpacesAndReportsWordEnd) {
+  struct Case {
+    std::string text, word;
+    std::size_t wordEnd;
+  } cases[] = {
+      {"  VIEW   2", "VIEW", 7},
+      {"SIZE", "SIZE", 5},
+      {"", "", 1},
+      {"   ", "", 4},
+      {"\t2 ", "\t2", 3},
+      {"KEY\tVALUE", "KEY\tVALUE", 10},
+      {std::string(255, ' '), "", 256},
+      {std::string(255, 'x'), std::string(255, 'x'), 256},
+  };
+  for (const Case& c : cases) {
+    const Word w = FirstWord(c.text);
+    EXPECT_EQ(w.text, c.word) << "'" << c.text << "'";
+    EXPECT_EQ(w.WordEnd, c.wordEnd) << "'" << c.text << "'";
+  }
+}
+
+TEST(UpperCase, ChangesOnlyAsciiLetters) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string up = UpperCase(all);
+  for (int b = 0; b < 256; ++b) {
+    const int expected = (b >= 'a' && b <= 'z') ? b - 0x20 : b;
+    EXPECT_EQ(static_cast<unsigned char>(up[b]), expected) << b;
+  }
+}
+
+TEST(TrimSpaces, TrimsBothSidesButNeverEmptiesAText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  ab  ", "ab"}, {" a b ", "a b"}, {"ab", "ab"}, {"", ""},
+      {"   ", " "},     {" ", " "},       {"\tx\t", "\tx\t"},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string t = in;
+    TrimSpaces(t);
+    EXPECT_EQ(t, out) << "'" << in << "'";
+  }
+}
+
+TEST(FitText, PadsOrCutsToExactWidth) {
+  EXPECT_EQ(FitText("abc", 5, '.'), "abc..");
+  EXPECT_EQ(FitText("abcdef", 4, ' '), "abcd");
+  EXPECT_EQ(FitText("", 3, '='), "===");
+  EXPECT_EQ(FitText("anything", 0, ' '), "");
+  EXPECT_EQ(RightAlign("12", 5), "   12");
+  EXPECT_EQ(RightAlign("123456", 5), "123456");
+}
+
+TEST(ParseNumber, AcceptsDecimalAndHexWithin32Bits) {
+  struct Case {
+    std::string text;
+    bool valid;
+    std::int32_t value;
+  } cases[] = {
+      {"42", true, 42},
+      {"+7", true, 7},
+      {"-0", true, 0},
+      {"007", true, 7},
+      {"$1F", true, 31},
+      {"$1f", true, 31},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"$100000000", false, 0},
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"-2147483648", true, INT32_MIN},
+      {"-2147483649", false, 0},
+      {"  5", true, 5},
+      {"", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"12 ", false, 0},
+      {"5 ", false, 0},
+      {"1E3", false, 0},
+      {"EXT", false, 0},
+      {"99999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    const Number n = ParseNumber(c.text);
+    EXPECT_EQ(n.valid, c.valid) << "'" << c.text << "'";
+    EXPECT_EQ(n.value, c.value) << "'" << c.text << "'";
+  }
+}
+
+TEST(GroupThousands, PutsCommasBetweenGroupsOfCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"7", "7"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"100000", "100,000"},
+      {"1000000", "1,000,000"},
+      {"-1", "-1"},
+      {"-100", "-,100"},
+      {"-10000", "-10,000"},
+      {"-100000", "-,100,000"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(GroupThousands(in), out) << in;
+  EXPECT_EQ(Grouped(3221225472LL), "3,221,225,472");
+}
+
+TEST(TwoDigits, PadsSingleDigitsOnly) {
+  EXPECT_EQ(TwoDigits(0), "00");
+  EXPECT_EQ(TwoDigits(5), "05");
+  EXPECT_EQ(TwoDigits(12), "12");
+  EXPECT_EQ(TwoDigits(100), "100");
+  EXPECT_EQ(TwoDigits(2024), "2024");
+}
+
+TEST(ExtensionOf, TakesTextAfterLastDot) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"FILE.ZIP", "ZIP"}, {"A.B.C", "C"}, {"README", ""}, {"NAME.", ""},
+      {".X", "X"},         {"ARCHIVE.", ""}, {"A.TAR.GZ", "GZ"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ExtensionOf(in), out) << in;
+}
+
+TEST(MapSoftChars, ReplacesCyrillicEnAndErOnly) {
+  std::string t = "\x8D\xE0\x8C\xE1 ok";
+  MapSoftChars(t);
+  EXPECT_EQ(t, "Hp\x8C\xE1 ok");
+  std::string plain = "\x80\xFF plain";
+  MapSoftChars(plain);
+  EXPECT_EQ(plain, "\x80\xFF plain");
+}
+
+TEST(CompareBytes, ComparesUnsignedBytesShorterPrefixFirst) {
+  EXPECT_LT(CompareBytes("AB", "ABC"), 0);
+  EXPECT_LT(CompareBytes("Z", "\x80"), 0);
+  EXPECT_EQ(CompareBytes("A", "A"), 0);
+}
+
+}  // namespace
+}  // namespace fileroll
