@@ -22,6 +22,8 @@ class NameSet {
   // Duplicates are allowed and kept out of the index.
   void Append(std::string_view name);
   void Index();
+  // Room for names taking about `bytes` in a file of lines.
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
   // Adds and indexes at once; false when the name was already in.
   bool Insert(std::string_view name);

@@ -90,10 +90,11 @@ bool IsTicName(std::string_view name) {
 }
 
 void ApplyTicLine(TicFields& fields, std::string_view line) {
-  const std::string upper = UpperCase(line);
-  const std::string key = FirstWord(std::string_view(upper).substr(0, 5)).text;
+  // Upper-casing changes no blank, so the words of the line are the words
+  // of the upper-cased line; only the ones used are upper-cased.
+  const std::string key = UpperCase(FirstWord(line.substr(0, 5)).text);
   if (key != "AREA" && key != "FILE" && key != "SIZE") return;
-  std::string value = FirstWord(RestFrom(upper, 6)).text;
+  std::string value = UpperCase(FirstWord(RestFrom(line, 6)).text);
   if (key == "AREA") {
     fields.Area = Cut(value, kMaxArea);
     fields.HaveArea = true;

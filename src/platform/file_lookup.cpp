@@ -32,7 +32,8 @@ bool IsPlainName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-std::optional<std::string> FolderLookup::Resolve(const std::string& name) {
+std::optional<std::string> FolderLookup::Resolve(const std::string& name, bool& exactListed) {
+  exactListed = false;
   if (!indexed_) {
     names_ = ListDirectory(folder_);
     std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
@@ -46,17 +47,27 @@ std::optional<std::string> FolderLookup::Resolve(const std::string& name) {
       [](const std::string& entry, const std::string& key) { return CompareFolded(entry, key) < 0; });
   if (first == names_.end() || CompareFolded(*first, name) != 0) return std::nullopt;
   for (auto it = first; it != names_.end() && CompareFolded(*it, name) == 0; ++it) {
-    // The exact name is there but did not open: it is not a regular file.
-    if (*it == name) return std::nullopt;
+    if (*it == name) {
+      exactListed = true;
+      return name;
+    }
   }
   return *first;
 }
 
 std::optional<std::int64_t> FolderLookup::Length(const std::string& name) {
   if (!IsPlainName(name)) return std::nullopt;
+  bool exactListed = false;
+  if (indexed_) {
+    // The listing answers at once; only a name it does not know at all is
+    // tried as it is, in case that file arrived after the listing.
+    const std::optional<std::string> listed = Resolve(name, exactListed);
+    return FileLength(folder_ + (listed ? *listed : name));
+  }
   if (auto length = FileLength(folder_ + name)) return length;
-  const std::optional<std::string> other = Resolve(name);
-  if (!other) return std::nullopt;
+  const std::optional<std::string> other = Resolve(name, exactListed);
+  // An exact name that is listed but did not open is no regular file.
+  if (!other || exactListed) return std::nullopt;
   return FileLength(folder_ + *other);
 }
 

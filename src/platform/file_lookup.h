@@ -31,7 +31,10 @@ class FolderLookup {
   bool Indexed() const { return indexed_; }
 
  private:
-  std::optional<std::string> Resolve(const std::string& name);
+  // The listed name that `name` stands for: itself when listed (then
+  // `exactListed`), else the byte-wise smallest listed name equal to it
+  // ignoring case. Takes the listing at the first call.
+  std::optional<std::string> Resolve(const std::string& name, bool& exactListed);
 
   std::string folder_;
   bool indexed_ = false;
