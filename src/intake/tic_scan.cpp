@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "intake/hidden_areas.h"
@@ -58,10 +59,10 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   }
   if (!fields.HaveArea || !fields.HaveFile) return ScanStatus::Ok;
 
-  FileEntry entry;
-  entry.Area = fields.Area;
-  entry.FileName = fields.FileName;
   const std::optional<std::int64_t> length = scan.files.Length(fields.FileName);
+  FileEntry entry;
+  entry.Area = std::move(fields.Area);
+  entry.FileName = std::move(fields.FileName);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
   if (FileMissing && !fields.HaveSize) return ScanStatus::Ok;
