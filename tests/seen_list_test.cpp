@@ -81,6 +81,10 @@ TEST(SeenList, CommitNeverGluesANameOntoAnUnterminatedLastLine) {
       {"OLD\r\n", "OLD\r\nNEW\r\n"},
       {"OLD\r", "OLD\rNEW\r\n"},
       {"OLD\n", "OLD\nNEW\r\n"},
+      // A trailing end-of-file mark would hide every name written after it.
+      {"OLD\r\n\x1A", "OLD\r\nNEW\r\n"},
+      {"OLD\x1A\x1A", "OLD\r\nNEW\r\n"},
+      {"\x1A", "NEW\r\n"},
   };
   for (const auto& [before, after] : cases) {
     TempDir dir;
@@ -137,27 +141,29 @@ TEST(SeenList, AListThatIsNoFileFailsNamingFileAndReason) {
 }
 
 TEST(SeenList, AFailedCommitLeavesTheFileAsBefore) {
-  TempDir dir;
-  const std::string path = dir / "fileroll.dup";
-  const std::string before = "OLD";  // unterminated: CR LF would come first
-  WriteFile(path, before);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{10, 10};  // the append fails part-way
-    setrlimit(RLIMIT_FSIZE, &limit);
-    SeenList seen;
-    if (seen.Open(path) != SeenList::Status::Ok) _exit(2);
-    for (int i = 0; i < 100; ++i) seen.Record(Numbered("NAME", i));
-    if (seen.Commit()) _exit(3);
-    _exit(seen.error() == path + ": File too large" ? 0 : 4);
+  // Unterminated, then one that ends in an end-of-file mark written over.
+  for (const std::string before : {"OLD", "OLD\r\n\x1A"}) {
+    TempDir dir;
+    const std::string path = dir / "fileroll.dup";
+    WriteFile(path, before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{10, 10};  // the append fails part-way
+      setrlimit(RLIMIT_FSIZE, &limit);
+      SeenList seen;
+      if (seen.Open(path) != SeenList::Status::Ok) _exit(2);
+      for (int i = 0; i < 100; ++i) seen.Record(Numbered("NAME", i));
+      if (seen.Commit()) _exit(3);
+      _exit(seen.error() == path + ": File too large" ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), before);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile(path), before);
 }
 
 TEST(NameSet, HoldsManyNamesThroughGrowth) {

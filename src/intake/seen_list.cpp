@@ -7,6 +7,10 @@
 
 namespace fileroll {
 
+namespace {
+constexpr char kEndOfFileMark = 0x1A;
+}  // namespace
+
 struct SeenList::State {
   std::string path;
   LockedFile file;
@@ -71,20 +75,29 @@ bool SeenList::Commit() {
   }
   bool ok = true;
   std::int64_t at = *length;
-  if (at > 0) {
-    // Never glue a name onto a last line that has no line end.
-    char last = 0;
+  // A list saved by a DOS-era editor may end in 0x1A. Reading stops there,
+  // so names written after it would never be seen again: write over it.
+  std::int64_t marks = 0;
+  char last = 0;
+  while (ok && at > 0) {
     ok = file.ReadAt(at - 1, &last, 1);
-    if (ok && last != '\r' && last != '\n') {
-      ok = file.WriteAt(at, "\r\n", 2);
-      at += 2;
-    }
+    if (!ok || last != kEndOfFileMark) break;
+    --at;
+    ++marks;
   }
-  ok = ok && file.WriteAt(at, state_->pending.data(), state_->pending.size()) && file.Sync();
+  // Never glue a name onto a last line that has no line end.
+  if (ok && at > 0 && last != '\r' && last != '\n') {
+    ok = file.WriteAt(at, "\r\n", 2);
+    at += 2;
+  }
+  ok = ok && file.WriteAt(at, state_->pending.data(), state_->pending.size()) &&
+       file.Truncate(at + static_cast<std::int64_t>(state_->pending.size())) && file.Sync();
   if (!ok) {
     error_ = state_->path + ": " + LastErrorText();
-    // Leave the file as it was before the run.
-    file.Truncate(*length);
+    // Leave the file as it was before the run, end-of-file marks included.
+    const std::string restored(static_cast<std::size_t>(marks), kEndOfFileMark);
+    file.Truncate(*length - marks);
+    file.WriteAt(*length - marks, restored.data(), restored.size());
     file.Sync();
     return false;
   }
