@@ -51,6 +51,19 @@ TEST(LineReader, CrLfSplitAcrossBufferBoundaryIsOneLineEnd) {
   EXPECT_EQ(lines[1], "z");
 }
 
+TEST(LineReader, ReadsWhatTheFileHoldsWhenReadNotWhenOpened) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "f", "a\r\n");
+  auto reader = LineReader::Open(dir / "f");
+  ASSERT_TRUE(reader.has_value());
+  // Grown past a whole buffer after the open, so no single read takes it all.
+  testing::WriteFile(dir / "f", "a\r\n" + std::string(70000, 'b') + "\r\nc\r\n");
+  Lines lines;
+  std::string line;
+  while (reader->Next(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (Lines{"a", std::string(255, 'b'), "c"}));
+}
+
 TEST(InputFile, OnlyRegularFilesOpen) {
   testing::TempDir dir;
   testing::MakeDir(dir / "sub");

@@ -23,7 +23,13 @@ bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
   end_ = file_.Read(buffer_.get(), kBufferSize);
-  if (end_ == 0) atEnd_ = true;
+  read_ += end_;
+  // A short read that reaches the length the file had when it was opened is
+  // its end: a TIC then takes one read, not a second one that returns 0.
+  if (end_ == 0 || (end_ < kBufferSize && file_.Length() > 0 &&
+                    static_cast<std::int64_t>(read_) >= file_.Length())) {
+    atEnd_ = true;
+  }
   return end_ > 0;
 }
 

@@ -30,6 +30,7 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t read_ = 0;  // bytes read from the file so far
   bool atEnd_ = false;
   bool skipLf_ = false;
 };
