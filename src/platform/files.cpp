@@ -79,9 +79,17 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
 }
 
 std::optional<std::int64_t> FileLength(const std::string& path) {
-  auto file = InputFile::Open(path);
-  if (!file) return std::nullopt;
-  return file->Length();
+  // One look at the file's metadata: opening and closing it would take
+  // two more system calls for every announced file.
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_stat64(path.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+#endif
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 bool RemoveFile(const std::string& path) {

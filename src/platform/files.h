@@ -34,7 +34,8 @@ class InputFile {
   std::int64_t length_ = 0;
 };
 
-// The length of a regular file, or nothing when it does not open.
+// The length of a regular file (symbolic links followed), or nothing when
+// there is none of that name. The file is not opened.
 std::optional<std::int64_t> FileLength(const std::string& path);
 
 // Erases a file by name; failures are the caller's to ignore.
