@@ -26,6 +26,22 @@ TEST(FirstWord, SkipsLeadingSpacesAndReportsWordEnd) {
   }
 }
 
+TEST(FirstWordIs, AgreesWithFirstWordUpperCased) {
+  struct Case {
+    std::string text, word;
+    bool is;
+  } cases[] = {
+      {"area x", "AREA", true},   {" Area", "AREA", true},     {"AREAS", "AREA", false},
+      {"ARE", "AREA", false},     {"\tAREA", "AREA", false},   {"AREA\t", "AREA", false},
+      {"", "", true},             {"   ", "", true},          {"x", "", false},
+      {"\xE0rea", "\xE0REA", true}, {"\xE0rea", "\xC0REA", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWordIs(c.text, c.word), c.is) << "'" << c.text << "' '" << c.word << "'";
+    EXPECT_EQ(FirstWordIs(c.text, c.word), UpperCase(FirstWord(c.text).text) == c.word);
+  }
+}
+
 TEST(UpperCase, ChangesOnlyAsciiLetters) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));

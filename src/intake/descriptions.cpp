@@ -15,7 +15,7 @@ constexpr const char* kNoDescription = "Description Not Available";
 // Whether the line's first `window` characters hold `keyword` alone (any
 // case, after at most one blank); the value then starts right after them.
 bool HasKeyword(std::string_view line, std::string_view keyword, std::size_t window) {
-  return UpperCase(FirstWord(line.substr(0, window)).text) == keyword;
+  return FirstWordIs(line.substr(0, window), keyword);
 }
 
 std::string ValueFrom(std::string_view line, std::size_t start) {

@@ -93,13 +93,15 @@ bool IsTicName(std::string_view name) {
 void ApplyTicLine(TicFields& fields, std::string_view line) {
   // Upper-casing changes no blank, so the words of the line are the words
   // of the upper-cased line; only the ones used are upper-cased.
-  const std::string key = UpperCase(FirstWord(line.substr(0, 5)).text);
-  if (key != "AREA" && key != "FILE" && key != "SIZE") return;
+  const std::string_view window = line.substr(0, 5);
+  const bool isArea = FirstWordIs(window, "AREA");
+  const bool isFile = !isArea && FirstWordIs(window, "FILE");
+  if (!isArea && !isFile && !FirstWordIs(window, "SIZE")) return;
   std::string value = UpperCase(FirstWord(RestFrom(line, 6)).text);
-  if (key == "AREA") {
+  if (isArea) {
     fields.Area = Cut(value, kMaxArea);
     fields.HaveArea = true;
-  } else if (key == "FILE") {
+  } else if (isFile) {
     fields.FileName = std::move(value);
     fields.HaveFile = true;
   } else {

@@ -24,6 +24,10 @@ struct Word {
 // The first space-delimited word of a text, after leading spaces.
 Word FirstWord(std::string_view text);
 
+// Whether FirstWord of a text, upper-cased, is `upperWord`; the keyword test
+// of every TIC line, so it builds no strings.
+bool FirstWordIs(std::string_view text, std::string_view upperWord);
+
 // The text from 1-based position `pos` to its end; empty past the end.
 std::string_view RestFrom(std::string_view text, std::size_t pos);
 
