@@ -29,7 +29,7 @@ struct TicFolder {
   Texts Collect(const std::string& name) {
     DescList list;
     AddDescLine(list, DescLine{"left over"});
-    CollectDescriptions(ctx, name, list);
+    CollectDescriptions(ctx, Folder(ctx.paths.TicPath), name, list);
     Texts texts;
     for (const DescLine& line : list.records()) texts.push_back(line.Text);
     return texts;

@@ -1,6 +1,7 @@
 #include "intake/descriptions.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/line_reader.h"
@@ -27,15 +28,17 @@ std::string ValueFrom(std::string_view line, std::size_t start) {
 
 }  // namespace
 
-void CollectDescriptions(const RunContext& ctx, const std::string& TicName, DescList& list) {
+void CollectDescriptions(const RunContext& ctx, const Folder& tics, const std::string& TicName,
+                         DescList& list) {
   ResetDescList(list);
   const bool UseLDesc = ctx.settings.UseLDesc;
   // One reading serves both passes: the LDESC lines when there are any and
   // they are wanted, otherwise the DESC lines, as two passes would give.
   std::vector<std::string> longLines, shortLines;
-  if (auto reader = LineReader::Open(ctx.paths.TicPath + TicName)) {
+  if (auto file = tics.Open(TicName)) {
+    LineReader reader(std::move(*file));
     std::string line;
-    while (reader->Next(line)) {
+    while (reader.Next(line)) {
       if (UseLDesc && HasKeyword(line, "LDESC", 6)) {
         longLines.push_back(ValueFrom(line, 7));
       } else if (HasKeyword(line, "DESC", 5) && longLines.empty()) {

@@ -9,6 +9,7 @@
 #include "intake/hidden_areas.h"
 #include "platform/file_lookup.h"
 #include "platform/files.h"
+#include "platform/folder.h"
 #include "run/line_reader.h"
 #include "run/text.h"
 
@@ -26,6 +27,7 @@ struct Scan {
   SeenList& seen;
   EntryList& entries;
   std::string& error;
+  Folder tics;
   FolderLookup files;
   HiddenAreas hidden;
 };
@@ -53,9 +55,10 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   }
 
   TicFields fields;
-  if (auto reader = LineReader::Open(scan.ctx.paths.TicPath + name)) {
+  if (auto file = scan.tics.Open(name)) {
+    LineReader reader(std::move(*file));
     std::string line;
-    while (reader->Next(line)) ApplyTicLine(fields, line);
+    while (reader.Next(line)) ApplyTicLine(fields, line);
   }
   if (!fields.HaveArea || !fields.HaveFile) return ScanStatus::Ok;
 
@@ -120,7 +123,7 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
 
-  Scan scan{ctx, seen, entries, error, FolderLookup(ctx.paths.FilesPath),
+  Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
             HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
   for (const std::string& name : names) {
     const ScanStatus status = ProcessTic(scan, name);

@@ -35,7 +35,7 @@ bool IsPlainName(std::string_view name) {
 std::optional<std::string> FolderLookup::Resolve(const std::string& name, bool& exactListed) {
   exactListed = false;
   if (!indexed_) {
-    names_ = ListDirectory(folder_);
+    names_ = ListDirectory(folder_.path());
     std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
       const int folded = CompareFolded(a, b);
       return folded != 0 ? folded < 0 : CompareBytes(a, b) < 0;
@@ -62,13 +62,13 @@ std::optional<std::int64_t> FolderLookup::Length(const std::string& name) {
     // The listing answers at once; only a name it does not know at all is
     // tried as it is, in case that file arrived after the listing.
     const std::optional<std::string> listed = Resolve(name, exactListed);
-    return FileLength(folder_ + (listed ? *listed : name));
+    return folder_.Length(listed ? *listed : name);
   }
-  if (auto length = FileLength(folder_ + name)) return length;
+  if (auto length = folder_.Length(name)) return length;
   const std::optional<std::string> other = Resolve(name, exactListed);
   // An exact name that is listed but did not open is no regular file.
   if (!other || exactListed) return std::nullopt;
-  return FileLength(folder_ + *other);
+  return folder_.Length(*other);
 }
 
 }  // namespace fileroll

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folder.h"
+
 namespace fileroll {
 
 // Whether `name` can only name an entry of a folder: not empty, not "." or
@@ -36,7 +38,7 @@ class FolderLookup {
   // ignoring case. Takes the listing at the first call.
   std::optional<std::string> Resolve(const std::string& name, bool& exactListed);
 
-  std::string folder_;
+  Folder folder_;
   bool indexed_ = false;
   std::vector<std::string> names_;  // sorted ignoring case, then byte-wise
 };

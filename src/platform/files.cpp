@@ -40,22 +40,33 @@ long ReadFd(int fd, char* buffer, std::size_t n) {
 
 }  // namespace
 
+#ifdef _WIN32
 std::optional<InputFile> InputFile::Open(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   const int fd = open(path.c_str(), kReadFlags);
   if (fd < 0) return std::nullopt;
-#ifdef _WIN32
   struct _stat64 st;
   if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
-#else
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-#endif
     CloseFd(fd);
     return std::nullopt;
   }
   return InputFile(fd, static_cast<std::int64_t>(st.st_size));
 }
+#else
+std::optional<InputFile> InputFile::Open(const std::string& path) { return OpenAt(AT_FDCWD, path); }
+
+std::optional<InputFile> InputFile::OpenAt(int folderFd, const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  const int fd = openat(folderFd, path.c_str(), kReadFlags);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    CloseFd(fd);
+    return std::nullopt;
+  }
+  return InputFile(fd, static_cast<std::int64_t>(st.st_size));
+}
+#endif
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), length_(other.length_) {}
@@ -78,19 +89,27 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-std::optional<std::int64_t> FileLength(const std::string& path) {
-  // One look at the file's metadata: opening and closing it would take
-  // two more system calls for every announced file.
-  if (path.find('\0') != std::string::npos) return std::nullopt;
+// One look at the file's metadata: opening and closing it would take two
+// more system calls for every announced file.
 #ifdef _WIN32
+std::optional<std::int64_t> FileLength(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
   struct _stat64 st;
   if (_stat64(path.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
-#else
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-#endif
   return static_cast<std::int64_t>(st.st_size);
 }
+#else
+std::optional<std::int64_t> FileLength(const std::string& path) {
+  return FileLengthAt(AT_FDCWD, path);
+}
+
+std::optional<std::int64_t> FileLengthAt(int folderFd, const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  struct stat st;
+  if (fstatat(folderFd, path.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+#endif
 
 bool RemoveFile(const std::string& path) {
 #ifdef _WIN32

@@ -16,6 +16,10 @@ class InputFile {
  public:
   // Opens `path` when it is a regular file (symbolic links followed).
   static std::optional<InputFile> Open(const std::string& path);
+#ifndef _WIN32
+  // The same for `path` taken relative to the open folder `folderFd`.
+  static std::optional<InputFile> OpenAt(int folderFd, const std::string& path);
+#endif
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -37,6 +41,10 @@ class InputFile {
 // The length of a regular file (symbolic links followed), or nothing when
 // there is none of that name. The file is not opened.
 std::optional<std::int64_t> FileLength(const std::string& path);
+#ifndef _WIN32
+// The same for `path` taken relative to the open folder `folderFd`.
+std::optional<std::int64_t> FileLengthAt(int folderFd, const std::string& path);
+#endif
 
 // Erases a file by name; failures are the caller's to ignore.
 bool RemoveFile(const std::string& path);

@@ -20,8 +20,9 @@ const Layout& LayoutFor(std::uint8_t view) {
 }  // namespace
 
 bool WriteReport(const RunContext& ctx, const EntryList& entries, std::string& error) {
-  const DescriptionSource fromTics = [&ctx](const std::string& TicName, DescList& list) {
-    CollectDescriptions(ctx, TicName, list);
+  const Folder tics(ctx.paths.TicPath);
+  const DescriptionSource fromTics = [&ctx, &tics](const std::string& TicName, DescList& list) {
+    CollectDescriptions(ctx, tics, TicName, list);
   };
   return WriteReport(ctx, entries, fromTics, error);
 }
