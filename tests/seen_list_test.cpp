@@ -38,6 +38,22 @@ TEST(SeenList, OpenCreatesAMissingListEmpty) {
   EXPECT_FALSE(seen.Contains(""));
 }
 
+TEST(SeenList, KeepsOnlyTheWantedLinesWhenAsked) {
+  TempDir dir;
+  WriteFile(dir / "fileroll.dup", "OLD1\r\nWANTED\r\nOLD2\r\nwanted \r\n");
+  NameSet only;
+  for (const char* name : {"WANTED", "wanted", "NEW"}) only.Insert(name);
+  SeenList seen;
+  ASSERT_EQ(seen.Open(dir / "fileroll.dup", &only), SeenList::Status::Ok) << seen.error();
+  EXPECT_TRUE(seen.Contains("WANTED"));
+  EXPECT_FALSE(seen.Contains("wanted"));  // the line has a blank after it
+  EXPECT_FALSE(seen.Contains("NEW"));
+  seen.Record("NEW");
+  EXPECT_TRUE(seen.Contains("NEW"));
+  ASSERT_TRUE(seen.Commit()) << seen.error();
+  EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD1\r\nWANTED\r\nOLD2\r\nwanted \r\nNEW\r\n");
+}
+
 TEST(SeenList, MatchesWholeLinesByteForByte) {
   TempDir dir;
   WriteFile(dir / "fileroll.dup", "CRLF\r\nCR\rLF\nBLANK \r\nlower\r\n\r\n" + std::string(300, 'L') +

@@ -21,7 +21,7 @@ struct SeenList::State {
 SeenList::SeenList() = default;
 SeenList::~SeenList() = default;
 
-SeenList::Status SeenList::Open(const std::string& path) {
+SeenList::Status SeenList::Open(const std::string& path, const NameSet* only) {
   state_.reset();
   error_.clear();
   auto state = std::make_unique<State>();
@@ -41,7 +41,9 @@ SeenList::Status SeenList::Open(const std::string& path) {
   // A line of the file takes as many bytes in the set as with CR LF.
   if (auto length = state->file.Length()) state->seen.Reserve(static_cast<std::size_t>(*length) + 64);
   std::string line;
-  while (reader->Next(line)) state->seen.Append(line);
+  while (reader->Next(line)) {
+    if (only == nullptr || only->Contains(line)) state->seen.Append(line);
+  }
   state->seen.Index();
   state_ = std::move(state);
   return Status::Ok;

@@ -11,6 +11,8 @@
 
 namespace fileroll {
 
+class NameSet;
+
 class SeenList {
  public:
   enum class Status { Ok, Locked, Failed };
@@ -21,9 +23,12 @@ class SeenList {
   ~SeenList();  // releases the lock
 
   // Opens `path` (creating it empty when missing), takes an exclusive lock
-  // without waiting and reads every line. On Locked or Failed, error() says
-  // which file and why, and the list stays closed.
-  Status Open(const std::string& path);
+  // without waiting and reads every line. With `only`, just the lines equal
+  // to one of its names are kept, and Contains answers for those names (and
+  // the recorded ones) alone: a hub's list of a million old names then costs
+  // no memory. On Locked or Failed, error() says which file and why, and the
+  // list stays closed.
+  Status Open(const std::string& path, const NameSet* only = nullptr);
   bool IsOpen() const;
 
   // Whether a line of the list, or a name recorded in this run, equals `name`

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "intake/hidden_areas.h"
+#include "intake/name_set.h"
 #include "platform/file_lookup.h"
 #include "platform/files.h"
 #include "platform/folder.h"
@@ -30,17 +31,23 @@ struct Scan {
   Folder tics;
   FolderLookup files;
   HiddenAreas hidden;
+  NameSet baseNames;  // of the TICs listed: all the seen-list is asked about
 };
+
+std::string BaseNameOf(const std::string& listedName) {
+  const std::string TicName = Cut(listedName);
+  return TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
+}
 
 // Ok to go on with the next TIC; otherwise the scan ends with that status.
 ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   const Settings& settings = scan.ctx.settings;
   const std::string TicName = Cut(name);
-  const std::string BaseName = TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
+  const std::string BaseName = BaseNameOf(name);
 
   if (settings.UseDupes) {
     if (!scan.seen.IsOpen()) {
-      switch (scan.seen.Open(scan.ctx.SupportFile(kSeenListName))) {
+      switch (scan.seen.Open(scan.ctx.SupportFile(kSeenListName), &scan.baseNames)) {
         case SeenList::Status::Ok:
           break;
         case SeenList::Status::Locked:
@@ -124,7 +131,11 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
             [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
 
   Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
-            HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
+            HiddenAreas(ctx.SupportFile(kHiddenAreasName)), NameSet()};
+  if (ctx.settings.UseDupes) {
+    for (const std::string& name : names) scan.baseNames.Append(BaseNameOf(name));
+    scan.baseNames.Index();
+  }
   for (const std::string& name : names) {
     const ScanStatus status = ProcessTic(scan, name);
     if (status != ScanStatus::Ok) return status;
