@@ -1,6 +1,7 @@
 #include "run/line_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace fileroll {
@@ -8,6 +9,19 @@ namespace fileroll {
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kEndOfFile = 0x1A;
+
+// The first CR, LF or end-of-file byte in [begin, stop), or stop. Three
+// vectorised searches over a short line beat testing it byte by byte; each
+// search only looks before what the previous one found.
+const char* FirstStop(const char* begin, const char* stop) {
+  const char* hit = stop;
+  for (const char c : {'\r', '\n', kEndOfFile}) {
+    if (const void* found = std::memchr(begin, c, static_cast<std::size_t>(hit - begin))) {
+      hit = static_cast<const char*>(found);
+    }
+  }
+  return hit;
+}
 }  // namespace
 
 LineReader::LineReader(InputFile file, std::size_t maxLine)
@@ -47,8 +61,7 @@ bool LineReader::Next(std::string& line) {
     }
     const char* begin = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* hit = std::find_if(
-        begin, stop, [](char c) { return c == '\r' || c == '\n' || c == kEndOfFile; });
+    const char* hit = FirstStop(begin, stop);
     const std::size_t n = static_cast<std::size_t>(hit - begin);
     if (n > 0) {
       any = true;
