@@ -19,7 +19,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	sh examples/run-demo.sh $(BUILD_DIR)
+	sh examples/run-demo.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
