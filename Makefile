@@ -4,8 +4,9 @@ BUILD_TYPE ?= Release
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+DEB_BUILD_DIR ?= $(BUILD_DIR)-deb
 
-.PHONY: all build test demo install clean
+.PHONY: all build test demo install deb clean
 
 all: build
 
@@ -24,5 +25,15 @@ demo: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# A release build with all of Debian's hardening flags, packed by CPack into
+# $(DEB_BUILD_DIR)/fileroll_<version>_<arch>.deb.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb:
+	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DFILEROLL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR)
