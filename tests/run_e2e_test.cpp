@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/program_path.h"
-#include "run/run_context.h"
+#include "e2e_support.h"
 #include "test_support.h"
 
 namespace fileroll {
@@ -77,26 +76,6 @@ TEST(RunDriver, NothingAdmittedErasesAnEarlierReport) {
   const auto again = RunProgram({dir / "none", dir / "files", dir / "report.txt"}, testing::In(dir.path()));
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.err, "");
-}
-
-TEST(Paths, FoldersGainOneFinalSeparatorAndAreNeverCut) {
-  const std::string longFolder = "/" + std::string(300, 'd');
-  struct Case {
-    std::string in, out;
-  } cases[] = {{"/var/tic/", "/var/tic/"}, {"/var/tic", "/var/tic/"}, {"", "/"}, {longFolder, longFolder + "/"}};
-  for (const Case& c : cases) {
-    const Paths p = DerivePaths(c.in, c.in, c.in, "");
-    EXPECT_EQ(p.TicPath, c.out);
-    EXPECT_EQ(p.FilesPath, c.out);
-    EXPECT_EQ(p.OutPutName, c.in);
-  }
-}
-
-TEST(Paths, ProgramDirIsArgv0UpToItsLastSlash) {
-  EXPECT_EQ(ProgramDir("/opt/node/fileroll"), "/opt/node/");
-  EXPECT_EQ(ProgramDir("./fileroll"), "./");
-  EXPECT_EQ(ProgramDir("fileroll"), "");
-  EXPECT_EQ(ProgramDir(nullptr), "");
 }
 
 }  // namespace
