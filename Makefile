@@ -5,8 +5,9 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 DEB_BUILD_DIR ?= $(BUILD_DIR)-deb
+WINDOWS_BUILD_DIR ?= $(BUILD_DIR)-windows
 
-.PHONY: all build test demo install deb clean
+.PHONY: all build test demo install deb windows windows-test clean
 
 all: build
 
@@ -35,5 +36,16 @@ deb:
 	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
 	cd $(DEB_BUILD_DIR) && cpack -G DEB
 
+# fileroll.exe and the unit tests for 64-bit Windows, cross-built with MinGW-w64.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The Windows unit tests under Wine, in a Wine prefix of their own.
+windows-test: windows
+	cd $(WINDOWS_BUILD_DIR) && WINEPREFIX=$(abspath $(WINDOWS_BUILD_DIR))/wine WINEDEBUG=-all \
+	  WINEDLLOVERRIDES=mscoree,mshtml= ctest --output-on-failure
+
 clean:
-	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR) $(WINDOWS_BUILD_DIR)
