@@ -1,11 +1,108 @@
 #include "intake/seen_list.h"
 
-// Placeholder until the seen-list lands: nothing is ever seen or recorded.
+#include "intake/name_set.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "run/line_reader.h"
+
 namespace fileroll {
+
+namespace {
+constexpr char kEndOfFileMark = 0x1A;
+}  // namespace
+
+struct SeenList::State {
+  std::string path;
+  LockedFile file;
+  NameSet seen;
+  std::string pending;  // names recorded in this run, each with CR LF
+};
+
+SeenList::SeenList() = default;
 SeenList::~SeenList() = default;
-SeenList::Status SeenList::Open(const std::string&) { return Status::Ok; }
-bool SeenList::IsOpen() const { return false; }
-bool SeenList::Contains(std::string_view) const { return false; }
-void SeenList::Record(std::string_view) {}
-bool SeenList::Commit() { return true; }
+
+SeenList::Status SeenList::Open(const std::string& path) {
+  state_.reset();
+  error_.clear();
+  auto state = std::make_unique<State>();
+  state->path = path;
+  std::string reason;
+  const LockedFile::Status status = state->file.Open(path, reason);
+  if (status != LockedFile::Status::Ok) {
+    error_ = path + ": " + reason;
+    return status == LockedFile::Status::Locked ? Status::Locked : Status::Failed;
+  }
+  // Read under the lock, through the program's one line reader.
+  auto reader = LineReader::Open(path);
+  if (!reader) {
+    error_ = path + ": " + LastErrorText();
+    return Status::Failed;
+  }
+  // A line of the file takes as many bytes in the set as with CR LF.
+  if (auto length = state->file.Length()) state->seen.Reserve(static_cast<std::size_t>(*length) + 64);
+  std::string line;
+  while (reader->Next(line)) state->seen.Append(line);
+  state->seen.Index();
+  state_ = std::move(state);
+  return Status::Ok;
+}
+
+bool SeenList::IsOpen() const { return state_ != nullptr; }
+
+bool SeenList::Contains(std::string_view name) const {
+  return state_ != nullptr && state_->seen.Contains(name);
+}
+
+void SeenList::Record(std::string_view name) {
+  if (state_ == nullptr) return;
+  state_->seen.Insert(name);
+  state_->pending.append(name);
+  state_->pending.append("\r\n");
+}
+
+const std::string& SeenList::Pending() const {
+  static const std::string kNone;
+  return state_ != nullptr ? state_->pending : kNone;
+}
+
+bool SeenList::Commit() {
+  if (state_ == nullptr || state_->pending.empty()) return true;
+  LockedFile& file = state_->file;
+  const std::optional<std::int64_t> length = file.Length();
+  if (!length) {
+    error_ = state_->path + ": " + LastErrorText();
+    return false;
+  }
+  bool ok = true;
+  std::int64_t at = *length;
+  // A list saved by a DOS-era editor may end in 0x1A. Reading stops there,
+  // so names written after it would never be seen again: write over it.
+  std::int64_t marks = 0;
+  char last = 0;
+  while (ok && at > 0) {
+    ok = file.ReadAt(at - 1, &last, 1);
+    if (!ok || last != kEndOfFileMark) break;
+    --at;
+    ++marks;
+  }
+  // Never glue a name onto a last line that has no line end.
+  if (ok && at > 0 && last != '\r' && last != '\n') {
+    ok = file.WriteAt(at, "\r\n", 2);
+    at += 2;
+  }
+  ok = ok && file.WriteAt(at, state_->pending.data(), state_->pending.size()) &&
+       file.Truncate(at + static_cast<std::int64_t>(state_->pending.size())) && file.Sync();
+  if (!ok) {
+    error_ = state_->path + ": " + LastErrorText();
+    // Leave the file as it was before the run, end-of-file marks included.
+    const std::string restored(static_cast<std::size_t>(marks), kEndOfFileMark);
+    file.Truncate(*length - marks);
+    file.WriteAt(*length - marks, restored.data(), restored.size());
+    file.Sync();
+    return false;
+  }
+  state_->pending.clear();
+  return true;
+}
+
 }  // namespace fileroll

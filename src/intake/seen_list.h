@@ -4,6 +4,8 @@
 // While a run holds it open, the file is locked against a second run.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,32 +15,38 @@ class SeenList {
  public:
   enum class Status { Ok, Locked, Failed };
 
-  SeenList() = default;
+  SeenList();
   SeenList(const SeenList&) = delete;
   SeenList& operator=(const SeenList&) = delete;
-  ~SeenList();
+  ~SeenList();  // releases the lock
 
   // Opens `path` (creating it empty when missing), takes an exclusive lock
   // without waiting and reads every line. On Locked or Failed, error() says
-  // which file and why.
+  // which file and why, and the list stays closed.
   Status Open(const std::string& path);
   bool IsOpen() const;
 
-  // Whether a line of the list, or a name recorded in this run, equals `name`.
+  // Whether a line of the list, or a name recorded in this run, equals `name`
+  // byte for byte.
   bool Contains(std::string_view name) const;
 
   // Records a name to be appended by Commit; it counts as seen at once.
+  // Does nothing while the list is not open.
   void Record(std::string_view name);
 
-  // Appends the recorded names, each with CR LF, and makes them durable. On
-  // failure the file is cut back to its length before the run.
+  // The names recorded and not yet committed, each followed by CR LF.
+  const std::string& Pending() const;
+
+  // Appends the recorded names, each with CR LF, and makes them durable.
+  // True at once when nothing is pending. On failure the file is cut back to
+  // its length before the call, and error() names the file and the reason.
   bool Commit();
 
   const std::string& error() const { return error_; }
 
  private:
   struct State;
-  State* state_ = nullptr;
+  std::unique_ptr<State> state_;
   std::string error_;
 };
 

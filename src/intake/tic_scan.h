@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "intake/seen_list.h"
 #include "lists/entry_list.h"
@@ -17,10 +18,30 @@ enum class ScanStatus {
 };
 
 // Resets `entries` and fills it in admission order; the TIC count is
-// FileCount(entries). Opens `seen` at the first seen-list check when
-// UseDupes is on and records admitted names there. `error` gets a one-line
-// message when the status is not Ok.
+// FileCount(entries). TICs are taken in byte-wise order of their names.
+// Opens `seen` at the first seen-list check when UseDupes is on and records
+// there (for the run driver to commit) the names of the TICs it has judged
+// for good. `error` gets a one-line message when the status is not Ok.
 ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
                     std::string& error);
+
+// Whether a listed name is a TIC to process: longer than 4 characters, ending
+// in ".tic" in any case, and holding no CR, LF or 0x1A (a name the seen-list
+// could not keep).
+bool IsTicName(std::string_view name);
+
+// What the AREA, FILE and SIZE lines of one TIC give.
+struct TicFields {
+  std::string Area;      // at most 80 characters, upper case
+  std::string FileName;  // the first word of the FILE value, upper case
+  std::string SizeText;
+  bool HaveArea = false;
+  bool HaveFile = false;
+  bool HaveSize = false;
+};
+
+// Takes one line of a TIC into `fields`; lines without one of the three keys
+// in their first five characters change nothing.
+void ApplyTicLine(TicFields& fields, std::string_view line);
 
 }  // namespace fileroll

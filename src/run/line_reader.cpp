@@ -1,5 +1,6 @@
 #include "run/line_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fileroll {
@@ -10,7 +11,7 @@ constexpr char kEndOfFile = 0x1A;
 }  // namespace
 
 LineReader::LineReader(InputFile file, std::size_t maxLine)
-    : file_(std::move(file)), maxLine_(maxLine), buffer_(kBufferSize) {}
+    : file_(std::move(file)), maxLine_(maxLine), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 std::optional<LineReader> LineReader::Open(const std::string& path) {
   auto file = InputFile::Open(path);
@@ -21,7 +22,7 @@ std::optional<LineReader> LineReader::Open(const std::string& path) {
 bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
-  end_ = file_.Read(buffer_.data(), buffer_.size());
+  end_ = file_.Read(buffer_.get(), kBufferSize);
   if (end_ == 0) atEnd_ = true;
   return end_ > 0;
 }
@@ -31,27 +32,33 @@ bool LineReader::Next(std::string& line) {
   bool any = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) return any;
-    char c = buffer_[pos_];
     if (skipLf_) {
       skipLf_ = false;
-      if (c == '\n') {
+      if (buffer_[pos_] == '\n') {
         ++pos_;
         continue;
       }
     }
-    if (c == kEndOfFile) {
+    const char* begin = buffer_.get() + pos_;
+    const char* stop = buffer_.get() + end_;
+    const char* hit = std::find_if(
+        begin, stop, [](char c) { return c == '\r' || c == '\n' || c == kEndOfFile; });
+    const std::size_t n = static_cast<std::size_t>(hit - begin);
+    if (n > 0) {
+      any = true;
+      const std::size_t room = maxLine_ - std::min(line.size(), maxLine_);
+      line.append(begin, std::min(n, room));
+      pos_ += n;
+    }
+    if (hit == stop) continue;
+    if (*hit == kEndOfFile) {
       atEnd_ = true;
       end_ = pos_;
       return any;
     }
     ++pos_;
-    if (c == '\r') {
-      skipLf_ = true;
-      return true;
-    }
-    if (c == '\n') return true;
-    any = true;
-    if (line.size() < maxLine_) line.push_back(c);
+    skipLf_ = *hit == '\r';
+    return true;
   }
 }
 

@@ -3,9 +3,9 @@
 // bytes are kept and the rest is passed over without being held.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "run/text.h"
@@ -27,7 +27,7 @@ class LineReader {
 
   InputFile file_;
   std::size_t maxLine_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;

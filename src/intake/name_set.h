@@ -1,0 +1,52 @@
+// A set of short byte strings held compactly: the names lie one after the
+// other in a single buffer, each behind a two-byte length, and an
+// open-addressing table holds their offsets with a few bits of their hash.
+// A seen-list of a million names costs about 30 bytes per name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fileroll {
+
+class NameSet {
+ public:
+  // Names longer than this are cut to it (every text of the program is
+  // shorter).
+  static constexpr std::size_t kMaxName = 0xFFFF;
+
+  // Adds without indexing; call Index() once after a run of Append calls.
+  // Duplicates are allowed and kept out of the index.
+  void Append(std::string_view name);
+  void Index();
+  // Room for names taking about `bytes` in a file of lines.
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+
+  // Adds and indexes at once; false when the name was already in.
+  bool Insert(std::string_view name);
+  bool Contains(std::string_view name) const;
+
+  std::size_t size() const { return count_; }
+  std::size_t bytesHeld() const { return bytes_.capacity() + slots_.capacity() * sizeof(Slot); }
+
+ private:
+  using Slot = std::uint64_t;  // 0: empty; else tag << kOffsetBits | (offset + 1)
+  static constexpr int kOffsetBits = 40;
+
+  std::string_view NameAt(std::uint64_t offset) const;
+  // The slot holding `name`, or the empty slot where it would go.
+  std::size_t Find(std::string_view name, std::uint64_t hash) const;
+  void Rebuild(std::size_t capacity);
+  // Puts the name at `offset` into the table; false when already present.
+  bool Place(std::uint64_t offset);
+
+  std::string bytes_;
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;     // names indexed
+  std::size_t indexed_ = 0;   // bytes_ up to here are indexed
+};
+
+}  // namespace fileroll

@@ -1,0 +1,44 @@
+// Finds a file of one folder by a name that came from outside (a TIC's FILE
+// line): under that exact name when it exists, otherwise under the name that
+// equals it ignoring ASCII case (the byte-wise smallest of several). Only a
+// plain entry name is ever looked up, so nothing outside the folder is opened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fileroll {
+
+// Whether `name` can only name an entry of a folder: not empty, not "." or
+// "..", and without '/', '\' or NUL.
+bool IsPlainName(std::string_view name);
+
+class FolderLookup {
+ public:
+  // `folder` ends with the separator (or is empty for the current folder).
+  explicit FolderLookup(std::string folder) : folder_(std::move(folder)) {}
+
+  // The length of the regular file the name stands for, or nothing when
+  // there is none (missing, not a regular file, or not a plain name).
+  std::optional<std::int64_t> Length(const std::string& name);
+
+  // Whether the folder's listing was taken (it is, at most once, and only
+  // when an exact name is missing).
+  bool Indexed() const { return indexed_; }
+
+ private:
+  // The listed name that `name` stands for: itself when listed (then
+  // `exactListed`), else the byte-wise smallest listed name equal to it
+  // ignoring case. Takes the listing at the first call.
+  std::optional<std::string> Resolve(const std::string& name, bool& exactListed);
+
+  std::string folder_;
+  bool indexed_ = false;
+  std::vector<std::string> names_;  // sorted ignoring case, then byte-wise
+};
+
+}  // namespace fileroll

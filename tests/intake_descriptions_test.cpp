@@ -1,0 +1,120 @@
+#include "intake/descriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+using Texts = std::vector<std::string>;
+
+struct TicFolder {
+  TempDir dir;
+  RunContext ctx;
+  TicFolder() { ctx.paths.TicPath = dir.path(); }
+
+  Texts Collect(const std::string& name, const Texts& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    WriteFile(dir / name, text);
+    return Collect(name);
+  }
+  Texts Collect(const std::string& name) {
+    DescList list;
+    AddDescLine(list, DescLine{"left over"});
+    CollectDescriptions(ctx, name, list);
+    Texts texts;
+    for (const DescLine& line : list.records()) texts.push_back(line.Text);
+    return texts;
+  }
+};
+
+const Texts kNone = {"Description Not Available"};
+
+TEST(Descriptions, ChoiceOfLongOrShortLines) {
+  struct Case {
+    const char* what;
+    bool UseLDesc;
+    Texts tic;
+    Texts expected;
+  };
+  const Texts both = {"Desc short one", "LDesc long one", "Area X", "LDesc long two", "Desc short two"};
+  const Case cases[] = {
+      {"long lines preferred, short ones left out", true, both, {"long one", "long two"}},
+      {"short lines when there are no long ones", true, {"Desc a", "Desc b"}, {"a", "b"}},
+      {"long lines not used: short ones only", false, both, {"short one", "short two"}},
+      {"long lines not used, even when alone", false, {"LDesc long"}, kNone},
+      {"no description lines", true, {"Area X", "File Y"}, kNone},
+      {"no description lines, short only", false, {"Area X"}, kNone},
+      {"five short lines stay five in file order", true,
+       {"Desc 1", "Desc 2", "Desc 3", "Desc 4", "Desc 5"}, {"1", "2", "3", "4", "5"}},
+  };
+  for (const Case& c : cases) {
+    TicFolder folder;
+    folder.ctx.settings.UseLDesc = c.UseLDesc;
+    EXPECT_EQ(folder.Collect("T.TIC", c.tic), c.expected) << c.what;
+  }
+}
+
+TEST(Descriptions, KeywordCountsOnlyAloneInItsWindow) {
+  struct Case {
+    std::string line;
+    Texts expected;
+  };
+  const Case cases[] = {
+      {"desc Fast modem driver", {"Fast modem driver"}},  // keyword in any case, value keeps case
+      {" DESC one blank before", {"one blank before"}},
+      {"  DESC two blanks before", kNone},
+      {"DESC\ttab", kNone},
+      {"DESCRIPTION x", kNone},
+      {" DESCtouching", {"touching"}},  // after one blank the window ends with the keyword
+      {"DESC", {""}},                   // found, empty: no fallback
+      {"DESC    ", {" "}},              // all blanks trim to one blank
+      {"DESC   padded  words  ", {"padded  words"}},
+      {"DESC \x8D\xE0\x8E", {"Hp\x8E"}},  // the look-alike letters are mapped
+      {"DESC " + std::string(300, 'x'), {std::string(250, 'x')}},  // cut to 255 before the keyword goes
+  };
+  for (const Case& c : cases) {
+    TicFolder folder;
+    EXPECT_EQ(folder.Collect("T.TIC", {c.line}), c.expected) << c.line;
+  }
+
+  const Case longCases[] = {
+      {"ldesc Long text", {"Long text"}},
+      {" LDESCtouching", {"touching"}},
+      {"  LDESC two blanks", kNone},
+      {"LDESC", {""}},
+      {"LDESCX y", kNone},
+  };
+  for (const Case& c : longCases) {
+    TicFolder folder;
+    EXPECT_EQ(folder.Collect("T.TIC", {c.line}), c.expected) << c.line;
+  }
+
+  // In a pass for one keyword, the other's lines do not match.
+  TicFolder folder;
+  folder.ctx.settings.UseLDesc = false;
+  EXPECT_EQ(folder.Collect("T.TIC", {"LDESC long", " LDESC long"}), kNone);
+}
+
+TEST(Descriptions, EachCallHoldsOnlyItsOwnTicsLines) {
+  TicFolder folder;
+  folder.Collect("A.TIC", {"Desc first"});
+  EXPECT_EQ(folder.Collect("B.TIC", {"Desc second"}), Texts{"second"});
+  EXPECT_EQ(folder.Collect("GONE.TIC"), kNone);  // a TIC that cannot be opened
+}
+
+TEST(Descriptions, TheTicIsReopenedByItsWholeListedName) {
+  TicFolder folder;
+  EXPECT_EQ(folder.Collect("a-long-listed-name-of-a-tic.Tic", {"Desc found"}), Texts{"found"});
+}
+
+}  // namespace
+}  // namespace fileroll

@@ -1,0 +1,416 @@
+#include "intake/tic_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/file_lookup.h"
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+using testing::FileExists;
+using testing::MakeDir;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A node's folders: TICs, announced files, and the program's own folder.
+struct Node {
+  TempDir dir;
+  RunContext ctx;
+
+  Node() {
+    MakeDir(dir / "tic");
+    MakeDir(dir / "files");
+    MakeDir(dir / "exe");
+    ctx.paths = Paths{dir / "tic/", dir / "files/", dir / "report.txt", dir / "exe/"};
+  }
+  void Tic(const std::string& name, const std::string& text) { WriteFile(dir / "tic/" + name, text); }
+  // A TIC of area AREA announcing `file`, and that file with `length` bytes.
+  void Announce(const std::string& tic, const std::string& file, std::size_t length = 3) {
+    Tic(tic, Lines({"Area AREA", "File " + file}));
+    WriteFile(dir / "files/" + file, std::string(length, 'x'));
+  }
+  std::string Dup() const { return dir / "exe/fileroll.dup"; }
+
+  struct Result {
+    ScanStatus status;
+    std::vector<FileEntry> entries;
+    std::string recorded;  // the names recorded, each with CR LF
+    std::string error;
+  };
+  // Scans and commits what was recorded, as the run driver does.
+  Result Scan() {
+    SeenList seen;
+    EntryList entries;
+    Result result;
+    result.status = ScanTics(ctx, seen, entries, result.error);
+    result.entries = entries.records();
+    result.recorded = seen.Pending();
+    EXPECT_TRUE(seen.Commit()) << seen.error();
+    return result;
+  }
+};
+
+std::vector<std::string> TicNames(const std::vector<FileEntry>& entries) {
+  std::vector<std::string> names;
+  for (const FileEntry& e : entries) names.push_back(e.TicName);
+  return names;
+}
+
+TEST(TicScan, OutcomeTable) {
+  struct Case {
+    const char* what;
+    bool filePresent;
+    const char* sizeLine;  // nullptr: none
+    bool ShNotFound, HoldFiles;
+    bool added;
+    std::int64_t size;
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"present, size line ignored", true, "SIZE 999", false, true, true, 3, true},
+      {"present, no size line", true, nullptr, true, false, true, 3, true},
+      {"missing, no size line", false, nullptr, true, false, false, 0, false},
+      {"missing, not shown", false, "SIZE 42", false, false, false, 0, false},
+      {"missing, size not a number", false, "SIZE 1E3", true, false, false, 0, false},
+      {"missing, held", false, "SIZE 42", true, true, false, 0, false},
+      {"missing, shown with its size", false, "SIZE 42", true, false, true, 42, true},
+      {"missing, negative size", false, "SIZE -5", true, false, true, -5, true},
+      {"missing, 32-bit hex size", false, "SIZE $FFFFFFFF", true, false, true, -1, true},
+      {"missing, size beyond 32 bits", false, "SIZE 4294967296", true, false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    Node node;
+    node.ctx.settings.ShNotFound = c.ShNotFound;
+    node.ctx.settings.HoldFiles = c.HoldFiles;
+    std::string tic = Lines({"AREA TEST", "FILE F.ZIP"});
+    if (c.sizeLine) tic += Lines({c.sizeLine});
+    node.Tic("T.TIC", tic);
+    if (c.filePresent) WriteFile(node.dir / "files/F.ZIP", "abc");
+    const auto result = node.Scan();
+    EXPECT_EQ(result.status, ScanStatus::Ok);
+    ASSERT_EQ(result.entries.size(), c.added ? 1u : 0u) << c.what;
+    if (c.added) {
+      const FileEntry& e = result.entries[0];
+      EXPECT_EQ(e.Size, c.size) << c.what;
+      EXPECT_EQ(e.TicName, "T.TIC");
+      EXPECT_EQ(e.FileName, "F.ZIP");
+      EXPECT_EQ(e.Area, "TEST");
+    }
+    EXPECT_EQ(result.recorded, c.recorded ? "T\r\n" : "") << c.what;
+    EXPECT_EQ(ReadFile(node.Dup()), c.recorded ? "T\r\n" : "") << c.what;
+  }
+}
+
+TEST(TicScan, KeysCountOnlyAloneInTheFirstFiveCharacters) {
+  struct Case {
+    std::string line;
+    bool haveArea;
+    std::string area;
+  };
+  const Case cases[] = {
+      {"area my.echo", true, "MY.ECHO"},
+      {" area my.echo", true, "MY.ECHO"},
+      {"  area my.echo", false, ""},          // two blanks: not a key
+      {" AREAXYZ", true, "XYZ"},              // after one blank the value may touch the key
+      {"AREAXYZ", false, ""},
+      {"AREADESC Files of the echo", false, ""},
+      {"AREA\tX", false, ""},                  // a tab does not end the key
+      {"AREA MY.FILES extra words", true, "MY.FILES"},
+      {"AREA     spaced", true, "SPACED"},
+      {"AREA", true, ""},
+      {"AREA   ", true, ""},
+      {"AREA \x8F\xA8\xE0x", true, "\x8F\xA8\xE0X"},  // only ASCII letters change case
+      {"AREA " + std::string(100, 'a'), true, std::string(80, 'A')},
+  };
+  for (const Case& c : cases) {
+    TicFields fields;
+    ApplyTicLine(fields, c.line);
+    EXPECT_EQ(fields.HaveArea, c.haveArea) << c.line;
+    EXPECT_EQ(fields.Area, c.area) << c.line;
+    EXPECT_FALSE(fields.HaveFile);
+  }
+
+  TicFields fields;
+  for (const char* line : {"FILES X.ZIP", "File first.zip", "file  second.zip", "Size 12 bytes",
+                           "AREA ONE", "AREA TWO"}) {
+    ApplyTicLine(fields, line);
+  }
+  EXPECT_EQ(fields.FileName, "SECOND.ZIP");  // the last FILE line wins; FILES is none
+  EXPECT_EQ(fields.SizeText, "12");
+  EXPECT_TRUE(fields.HaveSize);
+  EXPECT_EQ(fields.Area, "TWO");
+
+  TicFields longName;  // the whole first word, not cut to 12
+  ApplyTicLine(longName, "FILE a_long_file_name.tar.gz");
+  EXPECT_EQ(longName.FileName, "A_LONG_FILE_NAME.TAR.GZ");
+}
+
+TEST(TicScan, ATicWithoutAreaOrFileIsSkippedUnrecorded) {
+  Node node;
+  WriteFile(node.dir / "files/F.ZIP", "abc");
+  node.Tic("NOAREA.TIC", Lines({"File F.ZIP"}));
+  node.Tic("NOFILE.TIC", Lines({"Area A"}));
+  node.Tic("DESCONLY.TIC", Lines({"AreaDesc A", "Files F.ZIP"}));
+  MakeDir(node.dir / "tic/FOLDER.TIC");  // listed, but reads as no lines
+  const auto result = node.Scan();
+  EXPECT_TRUE(result.entries.empty());
+  EXPECT_EQ(result.recorded, "");
+  EXPECT_TRUE(FileExists(node.Dup()));  // the seen-list checks did run
+}
+
+TEST(TicScan, ATicOnTheSeenListIsSkipped) {
+  Node node;
+  WriteFile(node.Dup(), "NODEDIFF\r\nTRAIL \r\nlower\r\n");
+  node.Announce("NODEDIFF.TIC", "NODEDIFF.Z12");
+  node.Announce("TRAIL.TIC", "TRAIL.ZIP");  // "TRAIL " is another name
+  node.Announce("LOWER.TIC", "LOWER.ZIP");  // case matters
+  const auto result = node.Scan();
+  EXPECT_EQ(TicNames(result.entries), (std::vector<std::string>{"LOWER.TIC", "TRAIL.TIC"}));
+  EXPECT_EQ(ReadFile(node.Dup()), "NODEDIFF\r\nTRAIL \r\nlower\r\nLOWER\r\nTRAIL\r\n");
+  // The next run finds them all seen and adds nothing.
+  const auto again = node.Scan();
+  EXPECT_TRUE(again.entries.empty());
+  EXPECT_EQ(again.recorded, "");
+}
+
+TEST(TicScan, AHeldTicIsListedWithItsLengthOnceItsFileArrives) {
+  Node node;
+  node.ctx.settings.ShNotFound = true;
+  node.Tic("LATE.TIC", Lines({"Area A", "File LATE.ZIP", "Size 100"}));
+  const auto held = node.Scan();
+  EXPECT_TRUE(held.entries.empty());
+  EXPECT_EQ(ReadFile(node.Dup()), "");
+
+  WriteFile(node.dir / "files/LATE.ZIP", "12345");
+  const auto arrived = node.Scan();
+  ASSERT_EQ(arrived.entries.size(), 1u);
+  EXPECT_EQ(arrived.entries[0].Size, 5);
+  EXPECT_EQ(ReadFile(node.Dup()), "LATE\r\n");
+}
+
+TEST(TicScan, HiddenAreasAreRecordedButNotListed) {
+  struct Case {
+    const char* what;
+    const char* dontshow;  // nullptr: no list
+    std::string area;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"first word, any case", "  hidden.echo  is not shown\r\n", "HIDDEN.ECHO", true},
+      {"other areas shown", "HIDDEN\r\n", "SHOWN", false},
+      {"only the first word counts", "ONE TWO\r\n", "TWO", false},
+      {"no list hides nothing", nullptr, "ANY", false},
+      {"an empty line hides the empty area", "X\r\n\r\n", "", true},
+      {"a blank line hides it too", "   \r\n", "", true},
+      {"no empty line, empty area shown", "X\r\n", "", false},
+  };
+  for (const Case& c : cases) {
+    Node node;
+    if (c.dontshow) WriteFile(node.dir / "exe/dontshow.fch", c.dontshow);
+    node.Tic("T.TIC", Lines({"Area " + c.area, "File F.ZIP"}));
+    WriteFile(node.dir / "files/F.ZIP", "abc");
+    const auto result = node.Scan();
+    EXPECT_EQ(result.entries.size(), c.hidden ? 0u : 1u) << c.what;
+    EXPECT_EQ(result.recorded, "T\r\n") << c.what;  // recorded either way
+  }
+
+  // Taking the area off the list later does not bring the TIC back.
+  Node node;
+  WriteFile(node.dir / "exe/dontshow.fch", "AREA\r\n");
+  node.Announce("T.TIC", "F.ZIP");
+  EXPECT_TRUE(node.Scan().entries.empty());
+  std::filesystem::remove(node.dir / "exe/dontshow.fch");
+  EXPECT_TRUE(node.Scan().entries.empty());
+}
+
+TEST(TicScan, WithoutDupesEveryRunJudgesAfreshAndNoListIsMade) {
+  Node node;
+  node.ctx.settings.UseDupes = false;
+  node.Announce("A.TIC", "A.ZIP");
+  node.Announce("A.tic", "A.ZIP");  // same base name: both listed
+  EXPECT_EQ(node.Scan().entries.size(), 2u);
+  EXPECT_EQ(node.Scan().entries.size(), 2u);
+  EXPECT_FALSE(FileExists(node.Dup()));
+}
+
+TEST(TicScan, ANameRecordedInThisRunIsSeenByLaterTics) {
+  Node node;
+  node.Announce("A.TIC", "A.ZIP");
+  node.Announce("A.tic", "B.ZIP");  // base name A again, taken after A.TIC
+  const auto result = node.Scan();
+  EXPECT_EQ(TicNames(result.entries), (std::vector<std::string>{"A.TIC"}));
+  EXPECT_EQ(result.recorded, "A\r\n");
+}
+
+TEST(TicScan, TheSeenListIsOpenedAtTheFirstCheckOnly) {
+  Node node;
+  WriteFile(node.dir / "tic/README.TXT", "not a TIC");
+  const auto result = node.Scan();
+  EXPECT_EQ(result.status, ScanStatus::Ok);
+  EXPECT_FALSE(FileExists(node.Dup()));
+
+  Node missingFolder;  // a TIC folder that does not exist lists nothing
+  missingFolder.ctx.paths.TicPath = missingFolder.dir / "none/";
+  EXPECT_TRUE(missingFolder.Scan().entries.empty());
+  EXPECT_FALSE(FileExists(missingFolder.Dup()));
+}
+
+TEST(TicScan, ALockedSeenListStopsTheScanAndChangesNothing) {
+  Node node;
+  WriteFile(node.Dup(), "OLD\r\n");
+  node.Announce("A.TIC", "A.ZIP");
+  SeenList otherRun;
+  ASSERT_EQ(otherRun.Open(node.Dup()), SeenList::Status::Ok);
+  SeenList seen;
+  EntryList entries;
+  std::string error;
+  EXPECT_EQ(ScanTics(node.ctx, seen, entries, error), ScanStatus::SeenListLocked);
+  EXPECT_EQ(error, node.Dup() + ": locked by another run");
+  EXPECT_EQ(FileCount(entries), 0);
+  EXPECT_TRUE(seen.Commit());
+  EXPECT_EQ(ReadFile(node.Dup()), "OLD\r\n");
+}
+
+TEST(TicScan, ASeenListThatCannotBeOpenedFailsTheScan) {
+  Node node;
+  MakeDir(node.Dup());
+  node.Announce("A.TIC", "A.ZIP");
+  SeenList seen;
+  EntryList entries;
+  std::string error;
+  EXPECT_EQ(ScanTics(node.ctx, seen, entries, error), ScanStatus::SeenListFailed);
+  EXPECT_EQ(error, node.Dup() + ": Is a directory");
+  EXPECT_EQ(FileCount(entries), 0);
+}
+
+TEST(TicScan, TicsMatchInAnyCaseAndAreTakenInByteOrder) {
+  Node node;
+  for (const char* name : {"b.tic", "A.TIC", "a.Tic", "\xC0.tic", "Z.tIC", "1.TIC"}) {
+    node.Announce(name, "F.ZIP");
+    // Distinct base names, so none is seen because of another.
+  }
+  for (const char* name : {".tic", ".TIC", "x.tic.bak", "xtic", "d.tix", "e.ti"}) {
+    node.Announce(name, "F.ZIP");
+  }
+  const auto result = node.Scan();
+  EXPECT_EQ(TicNames(result.entries),
+            (std::vector<std::string>{"1.TIC", "A.TIC", "Z.tIC", "a.Tic", "b.tic", "\xC0.tic"}));
+  EXPECT_EQ(result.recorded, "1\r\nA\r\nZ\r\na\r\nb\r\n\xC0\r\n");
+}
+
+TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::size_t>> files;  // name, length
+    std::vector<std::string> folders;
+    std::int64_t size;  // -9: missing
+  };
+  const Case cases[] = {
+      {"exact name", {{"NODEDIFF.Z12", 4}}, {}, 4},
+      {"lower case on disk", {{"nodediff.z12", 5}}, {}, 5},
+      {"exact name wins", {{"nodediff.z12", 5}, {"NODEDIFF.Z12", 6}}, {}, 6},
+      {"byte-wise smallest of several", {{"nodediff.Z12", 7}, {"NodeDiff.z12", 8}}, {}, 8},
+      {"an exact name that is a folder counts as missing", {{"nodediff.z12", 5}}, {"NODEDIFF.Z12"}, -9},
+      {"a folder is no file", {}, {"nodediff.z12"}, -9},
+      {"no such file", {{"NODEDIFF.Z1", 1}}, {}, -9},
+  };
+  for (const Case& c : cases) {
+    Node node;
+    node.ctx.settings.ShNotFound = true;
+    node.ctx.settings.HoldFiles = false;
+    node.Tic("NODEDIFF.TIC", Lines({"Area NET", "File nodediff.z12", "Size -9"}));
+    for (const auto& [name, length] : c.files) WriteFile(node.dir / "files/" + name, std::string(length, 'x'));
+    for (const std::string& folder : c.folders) MakeDir(node.dir / "files/" + folder);
+    const auto result = node.Scan();
+    ASSERT_EQ(result.entries.size(), 1u) << c.what;
+    EXPECT_EQ(result.entries[0].Size, c.size) << c.what;
+    EXPECT_EQ(result.entries[0].FileName, "NODEDIFF.Z12") << c.what;
+  }
+}
+
+TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
+  TempDir dir;
+  WriteFile(dir / "EXACT", "1");
+  WriteFile(dir / "lower", "22");
+  FolderLookup lookup(dir.path());
+  EXPECT_EQ(lookup.Length("EXACT"), 1);
+  EXPECT_FALSE(lookup.Indexed());
+  EXPECT_EQ(lookup.Length("LOWER"), 2);
+  EXPECT_TRUE(lookup.Indexed());
+  WriteFile(dir / "late", "333");  // not in the listing taken before
+  EXPECT_EQ(lookup.Length("LATE"), std::nullopt);
+  EXPECT_EQ(lookup.Length("late"), 3);  // an exact name is always looked at
+}
+
+TEST(TicScan, LongNamesAreKeptWhole) {
+  Node node;
+  const std::string tic = "a-rather-long-name-of-a-tic-file.tic";
+  node.Tic(tic, Lines({"Area A", "File a_long_file_name_with_many_chars.tar.gz"}));
+  WriteFile(node.dir / "files/a_long_file_name_with_many_chars.tar.gz", "1234");
+  const auto result = node.Scan();
+  ASSERT_EQ(result.entries.size(), 1u);
+  EXPECT_EQ(result.entries[0].TicName, tic);
+  EXPECT_EQ(result.entries[0].FileName, "A_LONG_FILE_NAME_WITH_MANY_CHARS.TAR.GZ");
+  EXPECT_EQ(result.entries[0].Size, 4);
+  EXPECT_EQ(result.recorded, "a-rather-long-name-of-a-tic-file\r\n");
+}
+
+TEST(TicScan, SizesBeyond32BitsAreKept) {
+  Node node;
+  node.Tic("BIG.TIC", Lines({"Area A", "File BIG.ISO", "Size 1"}));
+  WriteFile(node.dir / "files/BIG.ISO", "");
+  std::filesystem::resize_file(node.dir / "files/BIG.ISO", 5LL << 30);  // sparse
+  const auto result = node.Scan();
+  ASSERT_EQ(result.entries.size(), 1u);
+  EXPECT_EQ(result.entries[0].Size, 5LL << 30);
+}
+
+TEST(TicScan, HostileFileValuesAreNeverOpened) {
+  // Each of these would reach a real file of 100 bytes if it were opened.
+  const std::string values[] = {"../SECRET", "SUB/X", "SUB\\X", ".", "..", "", std::string("A\0B", 3)};
+  for (const std::string& value : values) {
+    Node node;
+    node.ctx.settings.ShNotFound = true;
+    node.ctx.settings.HoldFiles = false;
+    WriteFile(node.dir / "SECRET", std::string(100, 's'));
+    WriteFile(node.dir / "files/SUB/X", std::string(100, 's'));
+    WriteFile(node.dir / "files/SUB\\X", std::string(100, 's'));
+    WriteFile(node.dir / "files/A", std::string(100, 's'));
+    node.Tic("T.TIC", Lines({"Area A", "File " + value, "Size 7"}));
+    const auto result = node.Scan();
+    ASSERT_EQ(result.entries.size(), 1u) << value;
+    EXPECT_EQ(result.entries[0].Size, 7) << value;  // counted as missing
+  }
+}
+
+TEST(TicScan, ATicWhoseNameTheSeenListCouldNotHoldIsSkippedEntirely) {
+  Node node;
+  for (const std::string name : {"a\rb.tic", "a\nb.tic", "a\x1A" "b.tic"}) node.Announce(name, "F.ZIP");
+  const auto result = node.Scan();
+  EXPECT_TRUE(result.entries.empty());
+  EXPECT_EQ(result.recorded, "");
+  EXPECT_FALSE(FileExists(node.Dup()));  // not even checked
+}
+
+TEST(TicScan, NothingAdmittedLeavesAnEmptyList) {
+  Node node;
+  const auto result = node.Scan();
+  EXPECT_EQ(result.status, ScanStatus::Ok);
+  EXPECT_TRUE(result.entries.empty());
+}
+
+}  // namespace
+}  // namespace fileroll

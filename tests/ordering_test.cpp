@@ -1,0 +1,143 @@
+#include "lists/ordering.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "literal_ordering.h"
+
+namespace fileroll {
+namespace {
+
+struct Admitted {
+  std::string tic, area, file;
+};
+
+EntryList ListOf(const std::vector<Admitted>& admitted) {
+  EntryList list;
+  std::int64_t size = 0;
+  for (const Admitted& a : admitted) AddEntry(list, FileEntry{a.tic, a.file, a.area, ++size});
+  return list;
+}
+
+std::vector<std::string> TicsOf(const EntryList& list) {
+  std::vector<std::string> tics;
+  for (const FileEntry& e : list.records()) tics.push_back(e.TicName);
+  return tics;
+}
+
+std::vector<std::string> NamesOf(const EntryList& list) {
+  std::vector<std::string> names;
+  for (const FileEntry& e : list.records()) names.push_back(e.FileName);
+  return names;
+}
+
+using Tics = std::vector<std::string>;
+
+TEST(Ordering, EqualKeysComeOutAsTheExchangesLeaveThem) {
+  struct Case {
+    const char* what;
+    std::vector<Admitted> admitted;
+    Tics expected;
+  };
+  const Case cases[] = {
+      {"worked example of ties",
+       {{"T1", "B", "X.ZIP"}, {"T2", "A", "Y.ZIP"}, {"T3", "B", "X.ZIP"}, {"T4", "A", "Y.ZIP"}},
+       {"T2", "T4", "T3", "T1"}},
+      {"areas B A B B A with equal names",
+       {{"T1", "B", "F"}, {"T2", "A", "F"}, {"T3", "B", "F"}, {"T4", "B", "F"}, {"T5", "A", "F"}},
+       {"T2", "T5", "T3", "T4", "T1"}},
+  };
+  for (const Case& c : cases) {
+    for (bool byName : {true, false}) {
+      EntryList list = ListOf(c.admitted);
+      OrderEntries(list, byName);
+      EXPECT_EQ(TicsOf(list), c.expected) << c.what << (byName ? " by name" : " by extension");
+    }
+  }
+}
+
+TEST(Ordering, ByNameOrByExtensionWithinAnArea) {
+  const std::vector<Admitted> admitted = {{"1", "A", "B.ZIP"},
+                                          {"2", "A", "A.RAR"},
+                                          {"3", "A", "README"},
+                                          {"4", "A", "A.ZIP"},
+                                          {"5", "A", "B.RAR"}};
+  EntryList byName = ListOf(admitted);
+  OrderEntries(byName, true);
+  EXPECT_EQ(NamesOf(byName), (Tics{"A.RAR", "A.ZIP", "B.RAR", "B.ZIP", "README"}));
+  EntryList byExtension = ListOf(admitted);
+  OrderEntries(byExtension, false);
+  EXPECT_EQ(NamesOf(byExtension), (Tics{"README", "A.RAR", "B.RAR", "A.ZIP", "B.ZIP"}));
+}
+
+TEST(Ordering, TextsCompareByUnsignedBytesShorterFirst) {
+  struct Case {
+    const char* what;
+    bool byName;
+    std::vector<Admitted> admitted;
+    Tics expected;  // file names in order
+  };
+  const Case cases[] = {
+      {"one entry", true, {{"1", "A", "X"}}, {"X"}},
+      {"area AB before ABC", true, {{"1", "ABC", "X"}, {"2", "AB", "Y"}}, {"Y", "X"}},
+      {"area with high bytes after ASCII", true,
+       {{"1", "\x8F\xA8", "X"}, {"2", "ZZZ", "Y"}, {"3", "~", "Z"}}, {"Y", "Z", "X"}},
+      {"areas stay blocks whatever the names", true,
+       {{"1", "B", "A"}, {"2", "A", "Z"}, {"3", "B", "B"}, {"4", "A", "Y"}}, {"Y", "Z", "A", "B"}},
+      {"no extension and a final dot first, by name", false,
+       {{"1", "A", "FOO.ZIP"}, {"2", "A", "FOO."}, {"3", "A", "FOO"}, {"4", "A", "BAR.A"}},
+       {"FOO", "FOO.", "BAR.A", "FOO.ZIP"}},
+      {"the last dot gives the extension", false,
+       {{"1", "A", "X.GZ.ZIP"}, {"2", "A", "Y.ZIP.GZ"}}, {"Y.ZIP.GZ", "X.GZ.ZIP"}},
+      {"case is not folded", true, {{"1", "A", "a"}, {"2", "A", "B"}}, {"B", "a"}},
+  };
+  for (const Case& c : cases) {
+    EntryList list = ListOf(c.admitted);
+    OrderEntries(list, c.byName);
+    EXPECT_EQ(NamesOf(list), c.expected) << c.what;
+  }
+}
+
+TEST(Ordering, EveryFieldTravelsWithItsEntry) {
+  EntryList list;
+  AddEntry(list, FileEntry{"T1", "B.ZIP", "AREA", -5});
+  AddEntry(list, FileEntry{"T2", "A.ZIP", "AREA", 7});
+  OrderEntries(list, true);
+  EXPECT_EQ(FetchEntry(list, 1).TicName, "T2");
+  EXPECT_EQ(FetchEntry(list, 1).Size, 7);
+  EXPECT_EQ(FetchEntry(list, 2).TicName, "T1");
+  EXPECT_EQ(FetchEntry(list, 2).Size, -5);
+}
+
+TEST(Ordering, EqualsTheLiteralPassesOnRandomListsWithManyTies) {
+  std::mt19937 random(20240601);
+  const std::vector<std::string> areas = {"A", "AB", "B", "\x8F"};
+  const std::vector<std::string> stems = {"X", "Y", "XY", ""};
+  const std::vector<std::string> tails = {"", ".", ".ZIP", ".RAR", ".A.ZIP", ".Z"};
+  for (int round = 0; round < 3000; ++round) {
+    const int n = 1 + static_cast<int>(random() % (round < 2000 ? 12 : 60));
+    const std::size_t areaCount = 1 + random() % areas.size();
+    EntryList list;
+    for (int i = 0; i < n; ++i) {
+      FileEntry entry;
+      entry.TicName = std::to_string(i);
+      entry.FileName = stems[random() % stems.size()];
+      entry.FileName.append(tails[random() % tails.size()]);
+      entry.Area = areas[random() % areaCount];
+      AddEntry(list, entry);
+    }
+    for (bool byName : {true, false}) {
+      EntryList fast = list;
+      EntryList literal = list;
+      OrderEntries(fast, byName);
+      literal::OrderEntries(literal, byName);
+      ASSERT_EQ(TicsOf(fast), TicsOf(literal)) << "round " << round << (byName ? " name" : " ext");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fileroll

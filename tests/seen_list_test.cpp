@@ -1,0 +1,186 @@
+#include "intake/seen_list.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "intake/name_set.h"
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Numbered("N", i) trips a false -Wrestrict in GCC 12.
+std::string Numbered(const char* prefix, int i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  return name;
+}
+
+TEST(SeenList, OpenCreatesAMissingListEmpty) {
+  TempDir dir;
+  SeenList seen;
+  ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok) << seen.error();
+  EXPECT_TRUE(seen.IsOpen());
+  EXPECT_TRUE(FileExists(dir / "fileroll.dup"));
+  EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "");
+  EXPECT_FALSE(seen.Contains(""));
+}
+
+TEST(SeenList, MatchesWholeLinesByteForByte) {
+  TempDir dir;
+  WriteFile(dir / "fileroll.dup", "CRLF\r\nCR\rLF\nBLANK \r\nlower\r\n\r\n" + std::string(300, 'L') +
+                                      "\r\nLAST\x1A" "AFTER\r\n");
+  SeenList seen;
+  ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok);
+  const std::pair<std::string, bool> cases[] = {
+      {"CRLF", true},   {"CR", true},     {"LF", true},     {"BLANK ", true},
+      {"BLANK", false},  // the blank is part of the line
+      {"lower", true},  {"LOWER", false},  // case matters
+      {"", true},        // the empty line
+      {std::string(255, 'L'), true},  // of a longer line the first 255 characters count
+      {std::string(300, 'L'), false},
+      {"LAST", true},   {"AFTER", false},  // 0x1A ends the list
+      {"CRL", false},
+  };
+  for (const auto& [name, seenIt] : cases) EXPECT_EQ(seen.Contains(name), seenIt) << name;
+}
+
+TEST(SeenList, RecordedNamesCountAsSeenAndWaitForCommit) {
+  TempDir dir;
+  WriteFile(dir / "fileroll.dup", "OLD\r\n");
+  SeenList seen;
+  ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok);
+  seen.Record("NEW1");
+  seen.Record("NEW2");
+  EXPECT_TRUE(seen.Contains("NEW1"));
+  EXPECT_EQ(seen.Pending(), "NEW1\r\nNEW2\r\n");
+  EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\n");  // nothing written before Commit
+  ASSERT_TRUE(seen.Commit()) << seen.error();
+  EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\nNEW1\r\nNEW2\r\n");
+  EXPECT_EQ(seen.Pending(), "");
+  ASSERT_TRUE(seen.Commit());  // nothing pending: nothing written
+  EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\nNEW1\r\nNEW2\r\n");
+}
+
+TEST(SeenList, CommitNeverGluesANameOntoAnUnterminatedLastLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "NEW\r\n"},
+      {"OLD", "OLD\r\nNEW\r\n"},
+      {"OLD\r\n", "OLD\r\nNEW\r\n"},
+      {"OLD\r", "OLD\rNEW\r\n"},
+      {"OLD\n", "OLD\nNEW\r\n"},
+      // A trailing end-of-file mark would hide every name written after it.
+      {"OLD\r\n\x1A", "OLD\r\nNEW\r\n"},
+      {"OLD\x1A\x1A", "OLD\r\nNEW\r\n"},
+      {"\x1A", "NEW\r\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    TempDir dir;
+    WriteFile(dir / "fileroll.dup", before);
+    SeenList seen;
+    ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok);
+    seen.Record("NEW");
+    ASSERT_TRUE(seen.Commit());
+    EXPECT_EQ(ReadFile(dir / "fileroll.dup"), after) << before;
+  }
+}
+
+TEST(SeenList, ASecondHolderFindsItLockedUntilTheFirstEnds) {
+  TempDir dir;
+  const std::string path = dir / "fileroll.dup";
+  auto first = std::make_unique<SeenList>();
+  ASSERT_EQ(first->Open(path), SeenList::Status::Ok);
+
+  SeenList second;  // another open file description in this process
+  EXPECT_EQ(second.Open(path), SeenList::Status::Locked);
+  EXPECT_EQ(second.error(), path + ": locked by another run");
+  EXPECT_FALSE(second.IsOpen());
+
+  const pid_t child = fork();  // and another process
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SeenList other;
+    _exit(other.Open(path) == SeenList::Status::Locked ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  first.reset();
+  EXPECT_EQ(second.Open(path), SeenList::Status::Ok) << second.error();
+}
+
+TEST(SeenList, AListThatIsNoFileFailsNamingFileAndReason) {
+  TempDir dir;
+  testing::MakeDir(dir / "folder.dup");
+  ASSERT_EQ(mkfifo((dir / "fifo.dup").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "folder.dup", dir / "folder.dup: Is a directory"},
+      {dir / "fifo.dup", dir / "fifo.dup: not a regular file"},
+      {dir / "no/such/fileroll.dup", dir / "no/such/fileroll.dup: No such file or directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    SeenList seen;
+    EXPECT_EQ(seen.Open(path), SeenList::Status::Failed) << path;
+    EXPECT_EQ(seen.error(), message);
+    EXPECT_FALSE(seen.IsOpen());
+    EXPECT_FALSE(seen.Contains("X"));
+  }
+}
+
+TEST(SeenList, AFailedCommitLeavesTheFileAsBefore) {
+  // Unterminated, then one that ends in an end-of-file mark written over.
+  for (const std::string before : {"OLD", "OLD\r\n\x1A"}) {
+    TempDir dir;
+    const std::string path = dir / "fileroll.dup";
+    WriteFile(path, before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{10, 10};  // the append fails part-way
+      setrlimit(RLIMIT_FSIZE, &limit);
+      SeenList seen;
+      if (seen.Open(path) != SeenList::Status::Ok) _exit(2);
+      for (int i = 0; i < 100; ++i) seen.Record(Numbered("NAME", i));
+      if (seen.Commit()) _exit(3);
+      _exit(seen.error() == path + ": File too large" ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path), before);
+  }
+}
+
+TEST(NameSet, HoldsManyNamesThroughGrowth) {
+  NameSet set;
+  for (int i = 0; i < 5000; i += 2) set.Append(Numbered("N", i));
+  set.Append("N0");  // a duplicate line
+  set.Append("");
+  set.Index();
+  EXPECT_EQ(set.size(), 2501u);
+  for (int i = 1; i < 5000; i += 2) EXPECT_TRUE(set.Insert(Numbered("N", i)));
+  EXPECT_FALSE(set.Insert("N7"));
+  EXPECT_EQ(set.size(), 5001u);
+  for (int i = 0; i < 5000; ++i) ASSERT_TRUE(set.Contains(Numbered("N", i))) << i;
+  EXPECT_TRUE(set.Contains(""));
+  EXPECT_FALSE(set.Contains("N5000"));
+  EXPECT_FALSE(set.Contains("N"));
+}
+
+}  // namespace
+}  // namespace fileroll
