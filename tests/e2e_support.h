@@ -16,6 +16,7 @@ struct RunOptions {
   std::string cwd;               // empty: the current folder
   std::string program;           // empty: the built fileroll binary
   long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  long memoryLimit = -1;         // RLIMIT_AS in bytes
 };
 
 // Options that only set the current folder.

@@ -11,7 +11,8 @@ namespace {
 
 TEST(Paths, FoldersGainOneFinalSeparatorAndAreNeverCut) {
   const std::string sep(1, kSeparator);
-  const std::string longFolder = sep + std::string(300, 'd');
+  std::string longFolder(301, 'd');
+  longFolder[0] = kSeparator;
   struct Case {
     std::string in, out;
   } cases[] = {{sep + "var" + sep + "tic" + sep, sep + "var" + sep + "tic" + sep},

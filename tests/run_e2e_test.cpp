@@ -78,5 +78,32 @@ TEST(RunDriver, NothingAdmittedErasesAnEarlierReport) {
   EXPECT_EQ(again.err, "");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// A sanitizer's shadow memory cannot live under an address-space limit.
+TEST(RunDriver, RunningOutOfMemoryReportsTheFaultAndLeavesNoReport) {
+  TempDir dir;
+  std::filesystem::copy_file(testing::BinaryPath(), dir / "fileroll");
+  std::filesystem::permissions(dir / "fileroll", std::filesystem::perms::owner_all);
+  WriteFile(dir / "tic/A.TIC", "Area X\r\nFile A.ZIP\r\n");
+  WriteFile(dir / "files/A.ZIP", "data");
+  WriteFile(dir / "report.txt", "last week's report");
+  // A seen-list far larger than the memory the run may take.
+  WriteFile(dir / "fileroll.dup", "");
+  std::filesystem::resize_file(dir / "fileroll.dup", 4ull << 30);
+  testing::RunOptions options = testing::In(dir.path());
+  options.program = dir / "fileroll";
+  options.memoryLimit = 256l << 20;
+  const auto result = RunProgram({dir / "tic", dir / "files", dir / "report.txt"}, options);
+  EXPECT_EQ(result.exitCode, 203);
+  const std::string fault =
+      "\x8E\xE8\xA8\xA1\xAA\xA0 \xA2\xEB\xAF\xAE\xAB\xAD\xA5\xAD\xA8\xEF "
+      "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB: 203h\r\n\x8C\xA5\xE1\xE2\xAE \xAE\xE8\xA8\xA1\xAA\xA8: ";
+  EXPECT_EQ(result.out.substr(0, fault.size()), fault);
+  EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
+  EXPECT_FALSE(FileExists(dir / "report.txt"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "fileroll.dup"), 4ull << 30);
+}
+#endif
+
 }  // namespace
 }  // namespace fileroll

@@ -85,7 +85,12 @@ std::optional<std::int64_t> FileLength(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) {
+#ifdef _WIN32
   return std::remove(path.c_str()) == 0;
+#else
+  // remove() would take an empty folder of that name as well.
+  return unlink(path.c_str()) == 0;
+#endif
 }
 
 std::vector<std::string> ListDirectory(const std::string& folder) {

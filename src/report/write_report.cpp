@@ -1,9 +1,52 @@
 #include "report/write_report.h"
 
-// Placeholder until the report writer lands.
+#include "intake/descriptions.h"
+#include "report/layouts.h"
+#include "report/plain_list.h"
+#include "report/template.h"
+
 namespace fileroll {
-bool WriteReport(const RunContext&, const EntryList&, std::string& error) {
-  error = "report writer not built yet";
-  return false;
+
+namespace {
+
+const Layout& LayoutFor(std::uint8_t view) {
+  switch (view) {
+    case 2: return View2Layout();
+    case 3: return View3Layout();
+    default: return View1Layout();
+  }
 }
+
+}  // namespace
+
+bool WriteReport(const RunContext& ctx, const EntryList& entries, std::string& error) {
+  const DescriptionSource fromTics = [&ctx](const std::string& TicName, DescList& list) {
+    CollectDescriptions(ctx, TicName, list);
+  };
+  return WriteReport(ctx, entries, fromTics, error);
+}
+
+bool WriteReport(const RunContext& ctx, const EntryList& entries,
+                 const DescriptionSource& describe, std::string& error) {
+  ReportFile out;
+  if (!out.Create(ctx.paths.OutPutName)) {
+    error = out.error();
+    return false;
+  }
+  PassState state;
+  WriteTemplate(ctx.SupportFile("header.tpl"), HeaderMacros(), MacroValues{ctx.platform}, out);
+  if (ctx.settings.View == 0) {
+    WritePlainList(entries, state, out);
+  } else {
+    WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out);
+  }
+  WriteTemplate(ctx.SupportFile("end.tpl"), EndMacros(),
+                MacroValues{ctx.platform, state.TotalFiles, state.TotalBytes}, out);
+  if (!out.Commit()) {
+    error = out.error();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace fileroll

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lists/entry_list.h"
+#include "report/area_pass.h"
 #include "run/run_context.h"
 
 namespace fileroll {
@@ -12,5 +13,9 @@ namespace fileroll {
 // over it only when complete. On failure nothing is left at the temporary
 // name, `error` names the file and the system's reason, and false returns.
 bool WriteReport(const RunContext& ctx, const EntryList& entries, std::string& error);
+
+// The same with each entry's description lines taken from `describe`.
+bool WriteReport(const RunContext& ctx, const EntryList& entries,
+                 const DescriptionSource& describe, std::string& error);
 
 }  // namespace fileroll

@@ -1,0 +1,77 @@
+#include "report/area_pass.h"
+
+#include "report/area_desc.h"
+#include "report/wrapping.h"
+
+namespace fileroll {
+
+namespace {
+
+// The width that feeds the file line; view 2 takes it from DescWidth.
+std::uint8_t FirstLineWidth(std::uint8_t view, std::uint8_t descWidth) {
+  switch (view) {
+    case 1: return 50;
+    case 2: return descWidth;
+    default: return 51;
+  }
+}
+
+void StartDescription(PassState& s, const std::string& text) {
+  s.DescRest = text;
+  s.DescHead = s.DescRest;
+}
+
+}  // namespace
+
+void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
+                   const DescriptionSource& describe, PassState& s, ReportFile& out) {
+  const Settings& settings = ctx.settings;
+  const AreaDescriptions areaDescriptions =
+      AreaDescriptions::Load(ctx.SupportFile("areadesc.fch"));
+  const Page page{ctx, s, out};
+  DescList descriptions;
+  const std::int64_t count = FileCount(entries);
+  for (std::int64_t i = 1; i <= count; ++i) {
+    if (settings.View == 2) s.DescWidth = 53;
+    s.DescLineNo = 0;
+    s.entry = FetchEntry(entries, i);
+
+    if (s.SameArea && s.PrevArea != s.entry.Area) s.SameArea = false;
+    s.PrevArea = s.entry.Area;
+    if (s.NotFirst && !s.SameArea) {
+      layout.AreaClose(page);
+    } else if (!s.SameArea) {
+      layout.FirstAreaOpen(page);
+    }
+    if (!s.SameArea) {
+      s.AreaDesc = areaDescriptions.LookupAreaDesc(s.entry.Area);
+      layout.AreaOpen(page);
+      s.AreaFiles = 0;
+      s.AreaBytes = 0;
+    }
+    s.SameArea = true;
+    s.NotFirst = true;
+
+    describe(s.entry.TicName, descriptions);
+    StartDescription(s, FetchDescLine(descriptions, 1).Text);
+    if (!settings.CutDesc) SplitDescription(s, FirstLineWidth(settings.View, s.DescWidth));
+
+    layout.FileLine(page);
+    ++s.DescLineNo;
+    ++s.AreaFiles;
+    s.AreaBytes += s.entry.Size;
+    ++s.TotalFiles;
+    s.TotalBytes += s.entry.Size;
+
+    if (settings.View == 1) s.DescWidth = 50;
+    WriteContinuations(page, s, layout.ContinuationLine);
+    for (std::int64_t k = 2; k <= DescCount(descriptions); ++k) {
+      StartDescription(s, FetchDescLine(descriptions, k).Text);
+      WriteContinuations(page, s, layout.ContinuationLine);
+    }
+
+    if (i == count) layout.ReportClose(page);
+  }
+}
+
+}  // namespace fileroll

@@ -1,0 +1,21 @@
+// The body of views 1 to 3: one pass over the ordered entries that groups
+// them by area, keeps the counters and lets the layout write at fixed points.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "lists/entry_list.h"
+#include "report/pass_state.h"
+
+namespace fileroll {
+
+// Fills a DescList with the description lines of the TIC of that name; at
+// least one line.
+using DescriptionSource = std::function<void(const std::string& TicName, DescList& list)>;
+
+// Writes every entry with `layout`; reads areadesc.fch once.
+void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
+                   const DescriptionSource& describe, PassState& state, ReportFile& out);
+
+}  // namespace fileroll

@@ -1,0 +1,46 @@
+// header.tpl and end.tpl: copied line by line into the report with their
+// macros (date, time, weekday, totals, free space) replaced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "report/report_file.h"
+#include "run/run_context.h"
+
+namespace fileroll {
+
+// What the macros show.
+struct MacroValues {
+  const Platform& platform;
+  std::int64_t TotalFiles = 0;
+  std::int64_t TotalBytes = 0;
+};
+
+struct Macro {
+  std::string_view text;  // as it stands in the line
+  // Characters it takes out of the line; one more than `text` when a drive
+  // character follows it.
+  std::size_t width;
+  std::string (*replacement)(const MacroValues& values, char drive);
+};
+
+// Date, time and the two weekdays: all the opening template knows.
+std::span<const Macro> HeaderMacros();
+// All ten.
+std::span<const Macro> EndMacros();
+
+// One template line with its soft characters mapped and its macros replaced,
+// in a single forward scan; at most 255 characters.
+std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
+                           const MacroValues& values);
+
+// Appends every expanded line of the template at `path`; a template that does
+// not open adds nothing.
+void WriteTemplate(const std::string& path, std::span<const Macro> macros,
+                   const MacroValues& values, ReportFile& out);
+
+}  // namespace fileroll

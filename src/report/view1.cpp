@@ -1,0 +1,108 @@
+// View 1: every area a box 78 characters wide. Header style 1 closes each
+// box on its own; style 2 stacks the areas in one box parted by double rules.
+#include "report/layouts.h"
+#include "report/pieces.h"
+#include "run/text.h"
+
+namespace fileroll {
+
+namespace {
+
+bool StyleOne(const Page& p) { return p.ctx.settings.Header == 1; }
+
+void Statistics(const Page& p, std::string_view lead) {
+  const BorderSet& b = p.ctx.Border;
+  const PassState& s = p.state;
+  p.out.Line(Indented(b[11]) + Run(75, b[14]) + b[13]);
+  p.out.Line(Indented(b[7]) + LeftAlign(std::string(lead) + Grouped(s.AreaBytes), 15) +
+             " bytes in " + FitText(FileCountText(s.AreaFiles), 50, ' ') + b[7]);
+}
+
+void BottomEdge(const Page& p) {
+  const BorderSet& b = p.ctx.Border;
+  p.out.Line(Indented(b[4]) + Run(75, b[1]) + b[6]);
+}
+
+// Left open: AreaOpen finishes the line with the area's title.
+void OpenTitleLine(const Page& p) {
+  const BorderSet& b = p.ctx.Border;
+  p.out.Write(Indented(b[0]) + b[1] + " ");
+}
+
+void FirstAreaOpen(const Page& p) {
+  if (StyleOne(p)) OpenTitleLine(p);
+}
+
+void AreaClose(const Page& p) {
+  if (p.ctx.settings.AftFEStat) Statistics(p, " ");
+  if (StyleOne(p)) {
+    BottomEdge(p);
+    OpenTitleLine(p);
+  }
+}
+
+void TitleStyleOne(const Page& p) {
+  const BorderSet& b = p.ctx.Border;
+  const PassState& s = p.state;
+  std::string line = std::string("[") + b[10] + "] ";
+  if (p.ctx.settings.ShowADesc) {
+    line += FitText(s.entry.Area + " ", 22, b[1]) + "[ " + FitText(s.AreaDesc + " ", 42, '.') +
+            FitText(" ]", 3, b[1]);
+  } else {
+    line += FitText(s.entry.Area + " ", 69, b[1]);
+  }
+  p.out.Line(line + b[3]);
+}
+
+void TitleStyleTwo(const Page& p) {
+  const BorderSet& b = p.ctx.Border;
+  const PassState& s = p.state;
+  if (s.NotFirst) {
+    p.out.Line(Indented(b[11]) + Run(75, b[1]) + b[13]);
+  } else {
+    p.out.Line(Indented(b[0]) + Run(75, b[1]) + b[3]);
+  }
+  p.out.Line(Indented(b[7]) + " FileEcho    : " + FitText(s.entry.Area, 60, ' ') + b[7]);
+  if (p.ctx.settings.ShowADesc) {
+    p.out.Line(Indented(b[7]) + " Description : " + FitText(s.AreaDesc, 60, ' ') + b[7]);
+  }
+  p.out.Line(Indented(b[11]) + Run(75, b[1]) + b[13]);
+}
+
+void AreaOpen(const Page& p) {
+  if (StyleOne(p)) {
+    TitleStyleOne(p);
+  } else {
+    TitleStyleTwo(p);
+  }
+  const char side = p.ctx.Border[7];
+  p.out.Line(Indented(side) + " FileName           Size Description " + Run(38, ' ') + side);
+}
+
+void FileLine(const Page& p) {
+  const char side = p.ctx.Border[7];
+  const PassState& s = p.state;
+  p.out.Line(Indented(side) + " " + FitText(s.entry.FileName, 12, ' ') + " " +
+             RightAlign(Grouped(s.entry.Size), 10) + " " + FitText(s.DescHead, 50, ' ') + side);
+}
+
+void ContinuationLine(const Page& p) {
+  const char side = p.ctx.Border[7];
+  p.out.Line(Indented(side) + Run(25, ' ') + FitText(p.state.DescHead, p.state.DescWidth, ' ') +
+             side);
+}
+
+// The last area's byte total stands one column further right.
+void ReportClose(const Page& p) {
+  if (p.ctx.settings.AftFEStat) Statistics(p, "  ");
+  BottomEdge(p);
+}
+
+constexpr Layout kView1 = {AreaClose, FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
+                           ReportClose};
+
+}  // namespace
+
+const Layout& View1Layout() { return kView1; }
+
+}  // namespace fileroll

@@ -1,0 +1,58 @@
+// View 2: no frame, only horizontal rules; the description column is
+// DescWidth - 1 characters wide.
+#include "report/layouts.h"
+#include "report/pieces.h"
+#include "run/text.h"
+
+namespace fileroll {
+
+namespace {
+
+std::size_t Column(const PassState& s) { return static_cast<std::size_t>(s.DescWidth - 1); }
+
+void AreaRuleAndStatistics(const Page& p) {
+  const PassState& s = p.state;
+  p.out.Line(std::string(Indent) + Run(77, p.ctx.Border[14]));
+  if (p.ctx.settings.AftFEStat) {
+    p.out.Line(std::string(Indent) + LeftAlign(Grouped(s.AreaBytes), 15) + " bytes in " +
+               FitText(FileCountText(s.AreaFiles), 51, ' '));
+  }
+}
+
+void Nothing(const Page&) {}
+
+// The heading lines start with the space of their own texts.
+void AreaOpen(const Page& p) {
+  const PassState& s = p.state;
+  const bool showDesc = p.ctx.settings.ShowADesc;
+  p.out.Line("");
+  if (p.ctx.settings.Header == 1) {
+    std::string title = " Area: " + FitText(s.entry.Area, 19, ' ');
+    if (showDesc) title += "Comment: " + FitText(s.AreaDesc, 43, ' ');
+    p.out.Line(title);
+  } else {
+    p.out.Line(" Area    : " + FitText(s.entry.Area, 67, ' '));
+    if (showDesc) p.out.Line(" Comment : " + FitText(s.AreaDesc, 67, ' '));
+  }
+  p.out.Line(FitText(" ", 78, p.ctx.Border[14]));
+}
+
+void FileLine(const Page& p) {
+  const PassState& s = p.state;
+  p.out.Line(std::string(Indent) + FitText(s.entry.FileName, 12, ' ') + " " +
+             RightAlign(Grouped(s.entry.Size), 11) + " " + FitText(s.DescHead, Column(s), ' '));
+}
+
+void ContinuationLine(const Page& p) {
+  const PassState& s = p.state;
+  p.out.Line(std::string(Indent) + Run(25, ' ') + FitText(s.DescHead, Column(s), ' '));
+}
+
+constexpr Layout kView2 = {AreaRuleAndStatistics, Nothing,          AreaOpen,
+                           FileLine,              ContinuationLine, AreaRuleAndStatistics};
+
+}  // namespace
+
+const Layout& View2Layout() { return kView2; }
+
+}  // namespace fileroll

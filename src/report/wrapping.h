@@ -1,0 +1,20 @@
+// Descriptions wrapped at word boundaries onto continuation lines.
+#pragma once
+
+#include <cstdint>
+
+#include "report/pass_state.h"
+
+namespace fileroll {
+
+// Splits DescRest into DescHead, at most `width` - 1 characters broken at the
+// last space within the first `width`, and the rest; a text of up to `width`
+// characters stays whole. Both pieces are trimmed.
+void SplitDescription(PassState& state, std::uint8_t width);
+
+// Writes the rest of the current description line as continuation lines of
+// DescWidth, counting every turn in DescLineNo, also those that write nothing
+// because the piece is empty or CSIZE is reached. Nothing at all with CUTDESC.
+void WriteContinuations(const Page& page, PassState& state, Hook continuationLine);
+
+}  // namespace fileroll
