@@ -4,10 +4,14 @@ BUILD_TYPE ?= Release
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+DEB_BUILD_DIR ?= $(BUILD_DIR)-deb
+WINDOWS_BUILD_DIR ?= $(BUILD_DIR)-windows
+
 BENCH_RUNS ?= 5
 BENCH_DATA ?= $(BUILD_DIR)/bench-data
 
-.PHONY: all build test demo install clean bench bench-large bench-smoke bench-build
+.PHONY: all build test demo install deb windows windows-test clean bench bench-build bench-large \
+	bench-smoke
 
 all: build
 
@@ -21,10 +25,31 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	sh examples/run-demo.sh $(BUILD_DIR)
+	sh examples/run-demo.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A release build with all of Debian's hardening flags, packed by CPack into
+# $(DEB_BUILD_DIR)/fileroll_<version>_<arch>.deb.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb:
+	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DFILEROLL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
+
+# fileroll.exe and the unit tests for 64-bit Windows, cross-built with MinGW-w64.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The Windows unit tests under Wine, in a Wine prefix of their own.
+windows-test: windows
+	cd $(WINDOWS_BUILD_DIR) && WINEPREFIX=$(abspath $(WINDOWS_BUILD_DIR))/wine WINEDEBUG=-all \
+	  WINEDLLOVERRIDES=mscoree,mshtml= ctest --output-on-failure
 
 # The benchmark: FileRoll against the I/O floor on generated nodes (several GB
 # of small files under BENCH_DATA), then the micro-benchmarks.
@@ -46,4 +71,4 @@ bench-smoke: bench-build
 	$(BUILD_DIR)/bench/fileroll_micro --benchmark_filter='/1000$$|Expand' --benchmark_min_time=0.01
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR) $(WINDOWS_BUILD_DIR)
