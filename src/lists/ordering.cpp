@@ -118,21 +118,35 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
   }
 }
 
-}  // namespace
-
-void OrderEntries(EntryList& entries, bool SortByName) {
-  std::vector<FileEntry>& records = entries.records();
-  const std::size_t n = records.size();
-  if (n < 2) return;
-
-  std::vector<std::string_view> areas(n), names(n), extensions(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    areas[i] = records[i].Area;
-    names[i] = records[i].FileName;
-    extensions[i] = ExtensionOf(records[i].FileName);
+// The record slot[k] goes to position k, each cycle of the permutation
+// followed in place: a second list of a million entries is never needed.
+void Permute(std::vector<FileEntry>& records, std::vector<std::uint32_t>& slot) {
+  for (std::uint32_t start = 0; start < slot.size(); ++start) {
+    if (slot[start] == start) continue;
+    FileEntry first = std::move(records[start]);
+    std::uint32_t at = start;
+    while (slot[at] != start) {
+      const std::uint32_t from = slot[at];
+      records[at] = std::move(records[from]);
+      slot[at] = at;
+      at = from;
+    }
+    records[at] = std::move(first);
+    slot[at] = at;
   }
-  const std::vector<Key> area = Ranks(areas);
-  const std::vector<Key> name = Ranks(names);
+}
+
+// The order of the passes, as slots: position k is to hold record slot[k].
+std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName) {
+  const std::size_t n = records.size();
+  std::vector<Key> area, name;
+  {
+    std::vector<std::string_view> texts(n);
+    for (std::size_t i = 0; i < n; ++i) texts[i] = records[i].Area;
+    area = Ranks(texts);
+    for (std::size_t i = 0; i < n; ++i) texts[i] = records[i].FileName;
+    name = Ranks(texts);
+  }
 
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
@@ -142,17 +156,25 @@ void OrderEntries(EntryList& entries, bool SortByName) {
   if (SortByName) {
     SelectionPass(slot, name, sameArea);
   } else {
+    std::vector<std::string_view> extensions(n);
+    for (std::size_t i = 0; i < n; ++i) extensions[i] = ExtensionOf(records[i].FileName);
     const std::vector<Key> extension = Ranks(extensions);
+    extensions = {};
     SelectionPass(slot, extension, sameArea);
     SelectionPass(slot, name, [&](std::uint32_t a, std::uint32_t b) {
       return area[a] == area[b] && extension[a] == extension[b];
     });
   }
+  return slot;
+}
 
-  std::vector<FileEntry> ordered;
-  ordered.reserve(n);
-  for (std::uint32_t s : slot) ordered.push_back(std::move(records[s]));
-  records = std::move(ordered);
+}  // namespace
+
+void OrderEntries(EntryList& entries, bool SortByName) {
+  std::vector<FileEntry>& records = entries.records();
+  if (records.size() < 2) return;
+  std::vector<std::uint32_t> slot = OrderOf(records, SortByName);
+  Permute(records, slot);
 }
 
 }  // namespace fileroll
