@@ -31,12 +31,31 @@ struct Scan {
   Folder tics;
   FolderLookup files;
   HiddenAreas hidden;
-  NameSet baseNames;  // of the TICs listed: all the seen-list is asked about
 };
 
 std::string BaseNameOf(const std::string& listedName) {
   const std::string TicName = Cut(listedName);
   return TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
+}
+
+// Reads the seen-list keeping only the lines that name a listed TIC: the
+// base names are held just while it is read.
+ScanStatus OpenSeenList(const RunContext& ctx, const std::vector<std::string>& names,
+                        SeenList& seen, std::string& error) {
+  NameSet baseNames;
+  for (const std::string& name : names) baseNames.Append(BaseNameOf(name));
+  baseNames.Index();
+  switch (seen.Open(ctx.SupportFile(kSeenListName), &baseNames)) {
+    case SeenList::Status::Ok:
+      return ScanStatus::Ok;
+    case SeenList::Status::Locked:
+      error = seen.error();
+      return ScanStatus::SeenListLocked;
+    case SeenList::Status::Failed:
+      break;
+  }
+  error = seen.error();
+  return ScanStatus::SeenListFailed;
 }
 
 // Ok to go on with the next TIC; otherwise the scan ends with that status.
@@ -45,21 +64,7 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   const std::string TicName = Cut(name);
   const std::string BaseName = BaseNameOf(name);
 
-  if (settings.UseDupes) {
-    if (!scan.seen.IsOpen()) {
-      switch (scan.seen.Open(scan.ctx.SupportFile(kSeenListName), &scan.baseNames)) {
-        case SeenList::Status::Ok:
-          break;
-        case SeenList::Status::Locked:
-          scan.error = scan.seen.error();
-          return ScanStatus::SeenListLocked;
-        case SeenList::Status::Failed:
-          scan.error = scan.seen.error();
-          return ScanStatus::SeenListFailed;
-      }
-    }
-    if (scan.seen.Contains(BaseName)) return ScanStatus::Ok;
-  }
+  if (settings.UseDupes && scan.seen.Contains(BaseName)) return ScanStatus::Ok;
 
   TicFields fields;
   if (auto file = scan.tics.Open(name)) {
@@ -130,12 +135,22 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
 
-  Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
-            HiddenAreas(ctx.SupportFile(kHiddenAreasName)), NameSet()};
-  if (ctx.settings.UseDupes) {
-    for (const std::string& name : names) scan.baseNames.Append(BaseNameOf(name));
-    scan.baseNames.Index();
+  // Opened before the first TIC is checked; it is not touched when there is
+  // no TIC at all.
+  if (ctx.settings.UseDupes && !names.empty()) {
+    const ScanStatus status = OpenSeenList(ctx, names, seen, error);
+    if (status != ScanStatus::Ok) return status;
   }
+  // Room for every TIC not reported yet, so that a large first run does not
+  // grow the list by copying it (which briefly needs it one and a half times).
+  std::size_t fresh = 0;
+  for (const std::string& name : names) {
+    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(name))) ++fresh;
+  }
+  entries.records().reserve(fresh);
+
+  Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
+            HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
   for (const std::string& name : names) {
     const ScanStatus status = ProcessTic(scan, name);
     if (status != ScanStatus::Ok) return status;
