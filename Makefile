@@ -57,9 +57,13 @@ bench-build: $(BUILD_DIR)/CMakeCache.txt
 	cmake -S . -B $(BUILD_DIR) -DFILEROLL_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The micro-benchmarks run even when a scenario misses its target; the
+# target's exit status still says so.
 bench: bench-build
-	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) standard
-	$(BUILD_DIR)/bench/fileroll_micro
+	status=0; \
+	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) standard || status=$$?; \
+	$(BUILD_DIR)/bench/fileroll_micro || status=$$?; \
+	exit $$status
 
 bench-large: bench-build
 	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) large
