@@ -11,6 +11,7 @@
 #include "platform/file_lookup.h"
 #include "platform/files.h"
 #include "platform/folder.h"
+#include "platform/packed_names.h"
 #include "run/line_reader.h"
 #include "run/text.h"
 
@@ -33,17 +34,17 @@ struct Scan {
   HiddenAreas hidden;
 };
 
-std::string BaseNameOf(const std::string& listedName) {
+std::string BaseNameOf(std::string_view listedName) {
   const std::string TicName = Cut(listedName);
   return TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
 }
 
 // Reads the seen-list keeping only the lines that name a listed TIC: the
 // base names are held just while it is read.
-ScanStatus OpenSeenList(const RunContext& ctx, const std::vector<std::string>& names,
-                        SeenList& seen, std::string& error) {
+ScanStatus OpenSeenList(const RunContext& ctx, const PackedNames& names, SeenList& seen,
+                        std::string& error) {
   NameSet baseNames;
-  for (const std::string& name : names) baseNames.Append(BaseNameOf(name));
+  for (std::size_t i = 0; i < names.size(); ++i) baseNames.Append(BaseNameOf(names[i]));
   baseNames.Index();
   switch (seen.Open(ctx.SupportFile(kSeenListName), &baseNames)) {
     case SeenList::Status::Ok:
@@ -128,31 +129,36 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
 ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
                     std::string& error) {
   ResetEntryList(entries);
-  std::vector<std::string> names = ListDirectory(ctx.paths.TicPath);
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& name) { return !IsTicName(name); }),
-              names.end());
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
+  PackedNames names;
+  {
+    std::vector<std::string> listed = ListDirectory(ctx.paths.TicPath);
+    listed.erase(std::remove_if(listed.begin(), listed.end(),
+                                [](const std::string& name) { return !IsTicName(name); }),
+                 listed.end());
+    std::sort(listed.begin(), listed.end(),
+              [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
+    // Packed, the names of a million TICs take half the room through the scan.
+    names = Pack(listed);
+  }
 
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
-  if (ctx.settings.UseDupes && !names.empty()) {
+  if (ctx.settings.UseDupes && names.size() > 0) {
     const ScanStatus status = OpenSeenList(ctx, names, seen, error);
     if (status != ScanStatus::Ok) return status;
   }
   // Room for every TIC not reported yet, so that a large first run does not
   // grow the list by copying it (which briefly needs it one and a half times).
   std::size_t fresh = 0;
-  for (const std::string& name : names) {
-    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(name))) ++fresh;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) ++fresh;
   }
   entries.records().reserve(fresh);
 
   Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
             HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
-  for (const std::string& name : names) {
-    const ScanStatus status = ProcessTic(scan, name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const ScanStatus status = ProcessTic(scan, std::string(names[i]));
     if (status != ScanStatus::Ok) return status;
   }
   return ScanStatus::Ok;

@@ -1,6 +1,7 @@
 #include "platform/file_lookup.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "platform/files.h"
 #include "run/text.h"
@@ -32,27 +33,32 @@ bool IsPlainName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+void FolderLookup::TakeListing() {
+  std::vector<std::string> names = ListDirectory(folder_.path());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int folded = CompareFolded(a, b);
+    return folded != 0 ? folded < 0 : CompareBytes(a, b) < 0;
+  });
+  names_ = Pack(names);
+  indexed_ = true;
+}
+
 std::optional<std::string> FolderLookup::Resolve(const std::string& name, bool& exactListed) {
   exactListed = false;
-  if (!indexed_) {
-    names_ = ListDirectory(folder_.path());
-    std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
-      const int folded = CompareFolded(a, b);
-      return folded != 0 ? folded < 0 : CompareBytes(a, b) < 0;
-    });
-    indexed_ = true;
-  }
-  const auto first = std::lower_bound(
-      names_.begin(), names_.end(), name,
-      [](const std::string& entry, const std::string& key) { return CompareFolded(entry, key) < 0; });
-  if (first == names_.end() || CompareFolded(*first, name) != 0) return std::nullopt;
-  for (auto it = first; it != names_.end() && CompareFolded(*it, name) == 0; ++it) {
-    if (*it == name) {
+  if (!indexed_) TakeListing();
+  const std::size_t count = names_.size();
+  const auto positions = std::views::iota(std::size_t{0}, count);
+  const auto at = std::ranges::partition_point(
+      positions, [&](std::size_t i) { return CompareFolded(names_[i], name) < 0; });
+  const std::size_t first = at == positions.end() ? count : *at;
+  if (first == count || CompareFolded(names_[first], name) != 0) return std::nullopt;
+  for (std::size_t i = first; i < count && CompareFolded(names_[i], name) == 0; ++i) {
+    if (names_[i] == name) {
       exactListed = true;
       return name;
     }
   }
-  return *first;
+  return std::string(names_[first]);
 }
 
 std::optional<std::int64_t> FolderLookup::Length(const std::string& name) {

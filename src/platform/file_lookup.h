@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/folder.h"
+#include "platform/packed_names.h"
 
 namespace fileroll {
 
@@ -37,10 +38,11 @@ class FolderLookup {
   // `exactListed`), else the byte-wise smallest listed name equal to it
   // ignoring case. Takes the listing at the first call.
   std::optional<std::string> Resolve(const std::string& name, bool& exactListed);
+  void TakeListing();
 
   Folder folder_;
   bool indexed_ = false;
-  std::vector<std::string> names_;  // sorted ignoring case, then byte-wise
+  PackedNames names_;  // sorted ignoring case, then byte-wise
 };
 
 }  // namespace fileroll

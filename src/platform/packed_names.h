@@ -1,0 +1,32 @@
+// Names kept back to back in one buffer: a million short file names cost
+// about half of what a string apiece would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fileroll {
+
+class PackedNames {
+ public:
+  // Room for `count` names of `bytes` in all.
+  void Reserve(std::size_t count, std::size_t bytes);
+  void Add(std::string_view name);
+
+  std::size_t size() const { return starts_.size() - 1; }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::uint32_t> starts_{0};  // where each name starts, and the end
+};
+
+// The names in the given order, packed.
+PackedNames Pack(const std::vector<std::string>& names);
+
+}  // namespace fileroll
