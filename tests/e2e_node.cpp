@@ -1,6 +1,7 @@
 #include "e2e_node.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace fileroll::testing {
@@ -48,6 +49,28 @@ RunningProgram E2eNode::Start(const std::string& report) const {
 }
 
 ProgramResult E2eNode::Run(const std::string& report) const { return Start(report).Wait(); }
+
+std::multiset<std::string> SeenNames(const std::string& seen) {
+  std::multiset<std::string> names;
+  for (std::size_t at = 0, end; (end = seen.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    names.insert(seen.substr(at, end - at));
+  }
+  return names;
+}
+
+std::string TicBase(char letter, int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%c%05d", letter, i);
+  return name;
+}
+
+std::multiset<std::string> Listed(const std::string& report) {
+  std::multiset<std::string> names;
+  for (std::size_t at = report.find(".ZIP"); at != std::string::npos; at = report.find(".ZIP", at + 1)) {
+    if (at >= 6) names.insert(report.substr(at - 6, 6));
+  }
+  return names;
+}
 
 std::vector<std::string> Litter(const E2eNode& node) {
   std::vector<std::string> names;

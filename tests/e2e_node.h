@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ class E2eNode {
 
   TempDir dir;
 };
+
+// The lines ended by CR LF, as the seen-list holds them; a cut last line is
+// left out.
+std::multiset<std::string> SeenNames(const std::string& seen);
+
+// `letter` and five digits: the TIC bases of generated inbounds.
+std::string TicBase(char letter, int i);
+
+// The TIC bases a report lists when every file is named TicBase + ".ZIP".
+std::multiset<std::string> Listed(const std::string& report);
 
 // What the folder holds besides the node's own entries (inbound, files,
 // the program): reports, their temporary files, the seen-list.

@@ -25,25 +25,13 @@ namespace {
 
 using testing::E2eNode;
 using testing::FileExists;
+using testing::Listed;
 using testing::ReadFile;
 
 constexpr int kTics = 300;
 constexpr int kPairs = 25;
 
-std::string TicBase(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "C%05d", i);
-  return name;
-}
-
-// The TIC bases a report lists (every file is C<5 digits>.ZIP).
-std::multiset<std::string> Listed(const std::string& report) {
-  std::multiset<std::string> names;
-  for (std::size_t at = report.find(".ZIP"); at != std::string::npos; at = report.find(".ZIP", at + 1)) {
-    if (at >= 6) names.insert(report.substr(at - 6, 6));
-  }
-  return names;
-}
+std::string TicBase(int i) { return testing::TicBase('C', i); }
 
 std::multiset<std::string> AllTics() {
   std::multiset<std::string> names;
@@ -66,12 +54,7 @@ struct PairNode : E2eNode {
 
   // The seen-list names each TIC exactly once.
   void ExpectAllRecordedOnce() const {
-    std::multiset<std::string> seen;
-    const std::string text = ReadFile(Dup());
-    for (std::size_t at = 0; at + 2 <= text.size(); at = text.find("\r\n", at) + 2) {
-      seen.insert(text.substr(at, text.find("\r\n", at) - at));
-    }
-    EXPECT_EQ(seen, AllTics());
+    EXPECT_EQ(testing::SeenNames(ReadFile(Dup())), AllTics());
   }
 
   // Starts two programs, the second after `delay`.

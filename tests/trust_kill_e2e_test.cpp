@@ -20,6 +20,7 @@ namespace {
 
 using testing::E2eNode;
 using testing::FileExists;
+using testing::Listed;
 using testing::Lines;
 using testing::ReadFile;
 
@@ -28,31 +29,12 @@ constexpr int kKills = 50;
 constexpr int kArrivingEachRound = 25;
 constexpr char kHeader[] = "NEW FILES\r\n";
 
-std::string TicBase(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "F%05d", i);
-  return name;
-}
+std::string TicBase(int i) { return testing::TicBase('F', i); }
 
-// The TIC bases a report lists (every file is F<5 digits>.ZIP).
-std::multiset<std::string> Listed(const std::string& report) {
-  std::multiset<std::string> names;
-  for (std::size_t at = report.find(".ZIP"); at != std::string::npos; at = report.find(".ZIP", at + 1)) {
-    if (at >= 6) names.insert(report.substr(at - 6, 6));
-  }
-  return names;
-}
-
-// The seen-list's lines.
+// The seen-list's names.
 std::set<std::string> Recorded(const std::string& seen) {
-  std::set<std::string> names;
-  for (std::size_t at = 0; at < seen.size();) {
-    const std::size_t end = seen.find("\r\n", at);
-    if (end == std::string::npos) break;
-    names.insert(seen.substr(at, end - at));
-    at = end + 2;
-  }
-  return names;
+  const std::multiset<std::string> names = testing::SeenNames(seen);
+  return {names.begin(), names.end()};
 }
 
 // Complete: it opens with the header and closes with end.tpl's count, which
