@@ -122,7 +122,8 @@ TEST(HostileInput, AHundredMegabyteLineIsReadInLittleMemory) {
 }
 
 // Random bytes as TIC contents, as descriptions after valid lines, and as
-// TIC names: the names the seen-list can hold come back as seen next time.
+// TIC names: the names the seen-list can hold come back as seen next time,
+// and the TICs stay as they came.
 TEST(HostileInput, RandomBytesNeverCrashTheRunAndNamesSurviveTheSeenList) {
   for (unsigned seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -133,7 +134,8 @@ TEST(HostileInput, RandomBytesNeverCrashTheRunAndNamesSurviveTheSeenList) {
       return text;
     };
     E2eNode node;
-    node.Tic("NOISE.TIC", bytes(8192));
+    const std::string noise = bytes(8192);
+    node.Tic("NOISE.TIC", noise);
     node.Tic("GOOD.TIC", Lines({"Area A", "File GOOD.ZIP"}) + "Desc " + bytes(8192));
     node.File("GOOD.ZIP", "zip");
     std::vector<std::string> shown;
@@ -157,6 +159,7 @@ TEST(HostileInput, RandomBytesNeverCrashTheRunAndNamesSurviveTheSeenList) {
     const auto second = node.Run();
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_FALSE(FileExists(node.Report()));
+    EXPECT_EQ(ReadFile(node.dir / "inbound/NOISE.TIC"), noise);  // TICs are only read
   }
 }
 
