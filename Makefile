@@ -4,11 +4,13 @@ BUILD_TYPE ?= Release
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-VALGRIND_DIR ?= build-valgrind
-FUZZ_DIR ?= build-fuzz
+DEB_BUILD_DIR ?= $(BUILD_DIR)-deb
+WINDOWS_BUILD_DIR ?= $(BUILD_DIR)-windows
+VALGRIND_BUILD_DIR ?= $(BUILD_DIR)-valgrind
+FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build test demo install clean fuzz valgrind
+.PHONY: all build test demo install deb windows windows-test valgrind fuzz clean
 
 all: build
 
@@ -22,27 +24,48 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	sh examples/run-demo.sh $(BUILD_DIR)
+	sh examples/run-demo.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo
 
 # Every test, with each run of the program under valgrind: a leak or an
 # invalid access changes its exit code. An address-space limit leaves
 # valgrind no room, so the out-of-memory test sits this one out.
 valgrind:
-	cmake -S . -B $(VALGRIND_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFILEROLL_WERROR=ON
-	cmake --build $(VALGRIND_DIR) -j $(JOBS)
-	cd $(VALGRIND_DIR) && FILEROLL_TEST_WRAPPER="valgrind -q --vgdb=no --error-exitcode=99 \
+	cmake -S . -B $(VALGRIND_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFILEROLL_WERROR=ON
+	cmake --build $(VALGRIND_BUILD_DIR) -j $(JOBS)
+	cd $(VALGRIND_BUILD_DIR) && FILEROLL_TEST_WRAPPER="valgrind -q --vgdb=no --error-exitcode=99 \
 	  --leak-check=full --errors-for-leak-kinds=definite,indirect" \
 	  ctest --output-on-failure -j $(JOBS) -E RunningOutOfMemory
 
 # Every fuzz target for FUZZ_SECONDS each, under ASan and UBSan (clang).
 fuzz:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFILEROLL_FUZZ=ON -DFILEROLL_TESTS=OFF -DFILEROLL_WERROR=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	sh fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	sh fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# A release build with all of Debian's hardening flags, packed by CPack into
+# $(DEB_BUILD_DIR)/fileroll_<version>_<arch>.deb.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb:
+	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(DEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DFILEROLL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
+
+# fileroll.exe and the unit tests for 64-bit Windows, cross-built with MinGW-w64.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The Windows unit tests under Wine, in a Wine prefix of their own.
+windows-test: windows
+	cd $(WINDOWS_BUILD_DIR) && WINEPREFIX=$(abspath $(WINDOWS_BUILD_DIR))/wine WINEDEBUG=-all \
+	  WINEDLLOVERRIDES=mscoree,mshtml= ctest --output-on-failure
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR) $(WINDOWS_BUILD_DIR) $(VALGRIND_BUILD_DIR) $(FUZZ_BUILD_DIR)

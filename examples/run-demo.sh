@@ -1,14 +1,17 @@
 #!/bin/sh
-# Runs FileRoll on a fresh copy of the example node and shows the report,
-# converted from CP866 for a UTF-8 terminal.
+# Runs FileRoll on a fresh example node and shows its report, converted from
+# CP866 for a UTF-8 terminal. The node is made anew on every run, so every
+# demo starts from the same inbound and seen-list and shows the same report.
+# Usage: run-demo.sh PROGRAM DIR (DIR is removed and made again).
 set -eu
-build=${1:-build}
+[ $# -eq 2 ] || { echo "usage: $0 PROGRAM DIR" >&2; exit 2; }
+program=$1
+demo=$2
 here=$(cd "$(dirname "$0")" && pwd)
-demo="$build/demo"
 rm -rf "$demo"
-mkdir -p "$demo"
-cp -R "$here/node/." "$demo/"
-cp "$build/fileroll" "$demo/fileroll"
+sh "$here/make-node.sh" "$demo"
+# A private copy in the node folder finds its support files beside itself.
+cp "$program" "$demo/fileroll"
 cd "$demo"
 status=0
 ./fileroll inbound files report.txt || status=$?

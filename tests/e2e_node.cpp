@@ -6,12 +6,6 @@
 
 namespace fileroll::testing {
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 E2eNode::E2eNode() {
   MakeDir(dir / "inbound");
   MakeDir(dir / "files");

@@ -3,17 +3,14 @@
 // files live beside it), the inbound of TICs, the files folder and a report.
 #pragma once
 
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "test_support.h"
 
 namespace fileroll::testing {
-
-// The lines, each ended with CR LF.
-std::string Lines(std::initializer_list<std::string> lines);
 
 class E2eNode {
  public:

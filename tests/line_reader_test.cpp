@@ -1,8 +1,6 @@
 #include "run/line_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "test_support.h"
 
@@ -51,16 +49,13 @@ TEST(LineReader, CrLfSplitAcrossBufferBoundaryIsOneLineEnd) {
   EXPECT_EQ(lines[1], "z");
 }
 
-TEST(InputFile, OnlyRegularFilesOpen) {
+TEST(InputFile, FoldersAndMissingFilesDoNotOpen) {
   testing::TempDir dir;
   testing::MakeDir(dir / "sub");
   EXPECT_FALSE(InputFile::Open(dir / "sub").has_value());
   EXPECT_FALSE(InputFile::Open(dir / "missing").has_value());
-  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(InputFile::Open(dir / "fifo").has_value());  // and does not hang
   testing::WriteFile(dir / "real", "12345");
-  ASSERT_EQ(symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
-  EXPECT_EQ(FileLength(dir / "link"), 5);
+  EXPECT_EQ(FileLength(dir / "real"), 5);
 }
 
 }  // namespace

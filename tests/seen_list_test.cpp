@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <memory>
 #include <string>
 
 #include "intake/name_set.h"
@@ -108,62 +103,8 @@ TEST(SeenList, ASecondHolderFindsItLockedUntilTheFirstEnds) {
   EXPECT_EQ(second.error(), path + ": locked by another run");
   EXPECT_FALSE(second.IsOpen());
 
-  const pid_t child = fork();  // and another process
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    SeenList other;
-    _exit(other.Open(path) == SeenList::Status::Locked ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
   first.reset();
   EXPECT_EQ(second.Open(path), SeenList::Status::Ok) << second.error();
-}
-
-TEST(SeenList, AListThatIsNoFileFailsNamingFileAndReason) {
-  TempDir dir;
-  testing::MakeDir(dir / "folder.dup");
-  ASSERT_EQ(mkfifo((dir / "fifo.dup").c_str(), 0600), 0);
-  const std::pair<std::string, std::string> cases[] = {
-      {dir / "folder.dup", dir / "folder.dup: Is a directory"},
-      {dir / "fifo.dup", dir / "fifo.dup: not a regular file"},
-      {dir / "no/such/fileroll.dup", dir / "no/such/fileroll.dup: No such file or directory"},
-  };
-  for (const auto& [path, message] : cases) {
-    SeenList seen;
-    EXPECT_EQ(seen.Open(path), SeenList::Status::Failed) << path;
-    EXPECT_EQ(seen.error(), message);
-    EXPECT_FALSE(seen.IsOpen());
-    EXPECT_FALSE(seen.Contains("X"));
-  }
-}
-
-TEST(SeenList, AFailedCommitLeavesTheFileAsBefore) {
-  // Unterminated, then one that ends in an end-of-file mark written over.
-  for (const std::string before : {"OLD", "OLD\r\n\x1A"}) {
-    TempDir dir;
-    const std::string path = dir / "fileroll.dup";
-    WriteFile(path, before);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{10, 10};  // the append fails part-way
-      setrlimit(RLIMIT_FSIZE, &limit);
-      SeenList seen;
-      if (seen.Open(path) != SeenList::Status::Ok) _exit(2);
-      for (int i = 0; i < 100; ++i) seen.Record(Numbered("NAME", i));
-      if (seen.Commit()) _exit(3);
-      _exit(seen.error() == path + ": File too large" ? 0 : 4);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(path), before);
-  }
 }
 
 TEST(NameSet, HoldsManyNamesThroughGrowth) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e_support.h"
 #include "intake/seen_list.h"
 #include "test_support.h"
 

@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/program_path.h"
-#include "run/run_context.h"
+#include "e2e_support.h"
 #include "test_support.h"
 
 namespace fileroll {
@@ -105,27 +104,6 @@ TEST(RunDriver, RunningOutOfMemoryReportsTheFaultAndLeavesNoReport) {
   EXPECT_EQ(std::filesystem::file_size(dir / "fileroll.dup"), 4ull << 30);
 }
 #endif
-
-TEST(Paths, FoldersGainOneFinalSeparatorAndAreNeverCut) {
-  std::string longFolder(301, 'd');
-  longFolder[0] = '/';
-  struct Case {
-    std::string in, out;
-  } cases[] = {{"/var/tic/", "/var/tic/"}, {"/var/tic", "/var/tic/"}, {"", "/"}, {longFolder, longFolder + "/"}};
-  for (const Case& c : cases) {
-    const Paths p = DerivePaths(c.in, c.in, c.in, "");
-    EXPECT_EQ(p.TicPath, c.out);
-    EXPECT_EQ(p.FilesPath, c.out);
-    EXPECT_EQ(p.OutPutName, c.in);
-  }
-}
-
-TEST(Paths, ProgramDirIsArgv0UpToItsLastSlash) {
-  EXPECT_EQ(ProgramDir("/opt/node/fileroll"), "/opt/node/");
-  EXPECT_EQ(ProgramDir("./fileroll"), "./");
-  EXPECT_EQ(ProgramDir("fileroll"), "");
-  EXPECT_EQ(ProgramDir(nullptr), "");
-}
 
 }  // namespace
 }  // namespace fileroll

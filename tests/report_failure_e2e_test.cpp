@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "e2e_support.h"
 #include "test_support.h"
 
 namespace fileroll {

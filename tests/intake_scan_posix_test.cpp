@@ -1,0 +1,124 @@
+// Intake cases that need POSIX file names: names that differ only in case,
+// names with line-end bytes, and the system's own error texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "intake/tic_scan.h"
+#include "intake_node.h"
+#include "platform/file_lookup.h"
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+using testing::FileExists;
+using testing::Lines;
+using testing::MakeDir;
+using testing::Node;
+using testing::TempDir;
+using testing::TicNames;
+using testing::WriteFile;
+
+TEST(TicScan, WithoutDupesEveryRunJudgesAfreshAndNoListIsMade) {
+  Node node;
+  node.ctx.settings.UseDupes = false;
+  node.Announce("A.TIC", "A.ZIP");
+  node.Announce("A.tic", "A.ZIP");  // same base name: both listed
+  EXPECT_EQ(node.Scan().entries.size(), 2u);
+  EXPECT_EQ(node.Scan().entries.size(), 2u);
+  EXPECT_FALSE(FileExists(node.Dup()));
+}
+
+TEST(TicScan, ANameRecordedInThisRunIsSeenByLaterTics) {
+  Node node;
+  node.Announce("A.TIC", "A.ZIP");
+  node.Announce("A.tic", "B.ZIP");  // base name A again, taken after A.TIC
+  const auto result = node.Scan();
+  EXPECT_EQ(TicNames(result.entries), (std::vector<std::string>{"A.TIC"}));
+  EXPECT_EQ(result.recorded, "A\r\n");
+}
+
+TEST(TicScan, ASeenListThatCannotBeOpenedFailsTheScan) {
+  Node node;
+  MakeDir(node.Dup());
+  node.Announce("A.TIC", "A.ZIP");
+  SeenList seen;
+  EntryList entries;
+  std::string error;
+  EXPECT_EQ(ScanTics(node.ctx, seen, entries, error), ScanStatus::SeenListFailed);
+  EXPECT_EQ(error, node.Dup() + ": Is a directory");
+  EXPECT_EQ(FileCount(entries), 0);
+}
+
+TEST(TicScan, TicsMatchInAnyCaseAndAreTakenInByteOrder) {
+  Node node;
+  for (const char* name : {"b.tic", "A.TIC", "a.Tic", "\xC0.tic", "Z.tIC", "1.TIC"}) {
+    node.Announce(name, "F.ZIP");
+    // Distinct base names, so none is seen because of another.
+  }
+  for (const char* name : {".tic", ".TIC", "x.tic.bak", "xtic", "d.tix", "e.ti"}) {
+    node.Announce(name, "F.ZIP");
+  }
+  const auto result = node.Scan();
+  EXPECT_EQ(TicNames(result.entries),
+            (std::vector<std::string>{"1.TIC", "A.TIC", "Z.tIC", "a.Tic", "b.tic", "\xC0.tic"}));
+  EXPECT_EQ(result.recorded, "1\r\nA\r\nZ\r\na\r\nb\r\n\xC0\r\n");
+}
+
+TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::size_t>> files;  // name, length
+    std::vector<std::string> folders;
+    std::int64_t size;  // -9: missing
+  };
+  const Case cases[] = {
+      {"exact name", {{"NODEDIFF.Z12", 4}}, {}, 4},
+      {"lower case on disk", {{"nodediff.z12", 5}}, {}, 5},
+      {"exact name wins", {{"nodediff.z12", 5}, {"NODEDIFF.Z12", 6}}, {}, 6},
+      {"byte-wise smallest of several", {{"nodediff.Z12", 7}, {"NodeDiff.z12", 8}}, {}, 8},
+      {"an exact name that is a folder counts as missing", {{"nodediff.z12", 5}}, {"NODEDIFF.Z12"}, -9},
+      {"a folder is no file", {}, {"nodediff.z12"}, -9},
+      {"no such file", {{"NODEDIFF.Z1", 1}}, {}, -9},
+  };
+  for (const Case& c : cases) {
+    Node node;
+    node.ctx.settings.ShNotFound = true;
+    node.ctx.settings.HoldFiles = false;
+    node.Tic("NODEDIFF.TIC", Lines({"Area NET", "File nodediff.z12", "Size -9"}));
+    for (const auto& [name, length] : c.files) WriteFile(node.dir / "files/" + name, std::string(length, 'x'));
+    for (const std::string& folder : c.folders) MakeDir(node.dir / "files/" + folder);
+    const auto result = node.Scan();
+    ASSERT_EQ(result.entries.size(), 1u) << c.what;
+    EXPECT_EQ(result.entries[0].Size, c.size) << c.what;
+    EXPECT_EQ(result.entries[0].FileName, "NODEDIFF.Z12") << c.what;
+  }
+}
+
+TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
+  TempDir dir;
+  WriteFile(dir / "EXACT", "1");
+  WriteFile(dir / "lower", "22");
+  FolderLookup lookup(dir.path());
+  EXPECT_EQ(lookup.Length("EXACT"), 1);
+  EXPECT_FALSE(lookup.Indexed());
+  EXPECT_EQ(lookup.Length("LOWER"), 2);
+  EXPECT_TRUE(lookup.Indexed());
+  WriteFile(dir / "late", "333");  // not in the listing taken before
+  EXPECT_EQ(lookup.Length("LATE"), std::nullopt);
+  EXPECT_EQ(lookup.Length("late"), 3);  // an exact name is always looked at
+}
+
+TEST(TicScan, ATicWhoseNameTheSeenListCouldNotHoldIsSkippedEntirely) {
+  Node node;
+  for (const std::string name : {"a\rb.tic", "a\nb.tic", "a\x1A" "b.tic"}) node.Announce(name, "F.ZIP");
+  const auto result = node.Scan();
+  EXPECT_TRUE(result.entries.empty());
+  EXPECT_EQ(result.recorded, "");
+  EXPECT_FALSE(FileExists(node.Dup()));  // not even checked
+}
+
+}  // namespace
+}  // namespace fileroll
