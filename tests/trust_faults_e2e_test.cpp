@@ -26,12 +26,11 @@ constexpr int kTics = 40;
 
 // A node with older seen names and kTics new TICs, reporting in view 0.
 struct FaultNode : E2eNode {
-  explicit FaultNode(const std::string& seen) : seen(seen) {
+  explicit FaultNode(const std::string& seen) {
     Support("fileroll.cfg", Lines({"VIEW 0"}));
     Support("fileroll.dup", seen);
     for (int i = 0; i < kTics; ++i) Announce(std::string("NEW").append(std::to_string(100 + i)));
   }
-  std::string seen;
 };
 
 // Equal bytes, or where they part (whole files would flood the log).
@@ -75,7 +74,18 @@ struct Fault {
 TEST(IoFaults, FilesThatCannotBeMadeFailTheRunAndChangeNothing) {
   const std::string seen = Lines({"OLD1", "OLD2"});
   const Outcome expected = Undisturbed(seen);
-  const auto fifo = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); };
+  const auto folderForSeenList = [](const E2eNode& n) {
+    std::filesystem::remove(n.Dup());
+    testing::MakeDir(n.Dup());
+  };
+  const auto fifoForSeenList = [](const E2eNode& n) {
+    std::filesystem::remove(n.Dup());
+    ASSERT_EQ(mkfifo(n.Dup().c_str(), 0666), 0);
+  };
+  const auto seenListBack = [&seen](const E2eNode& n) {
+    std::filesystem::remove(n.Dup());
+    testing::WriteFile(n.Dup(), seen);
+  };
   const std::vector<Fault> faults = {
       {"report folder missing", [](const E2eNode&) {},
        [](const E2eNode& n) { testing::MakeDir(n.dir / "missing"); }, "missing/report.txt",
@@ -83,26 +93,10 @@ TEST(IoFaults, FilesThatCannotBeMadeFailTheRunAndChangeNothing) {
       {"report name is a folder", [](const E2eNode& n) { testing::MakeDir(n.dir / "report.txt/x"); },
        [](const E2eNode& n) { std::filesystem::remove_all(n.dir / "report.txt"); }, "report.txt",
        "cannot create report <dir>report.txt: Is a directory"},
-      {"seen-list is a folder",
-       [](const E2eNode& n) {
-         std::filesystem::remove(n.Dup());
-         testing::MakeDir(n.Dup());
-       },
-       [&seen](const E2eNode& n) {
-         std::filesystem::remove(n.Dup());
-         testing::WriteFile(n.Dup(), seen);
-       },
-       "report.txt", "<dir>fileroll.dup: Is a directory"},
-      {"seen-list is a FIFO",
-       [&fifo](const E2eNode& n) {
-         std::filesystem::remove(n.Dup());
-         fifo(n.Dup());
-       },
-       [&seen](const E2eNode& n) {
-         std::filesystem::remove(n.Dup());
-         testing::WriteFile(n.Dup(), seen);
-       },
-       "report.txt", "<dir>fileroll.dup: not a regular file"},
+      {"seen-list is a folder", folderForSeenList, seenListBack, "report.txt",
+       "<dir>fileroll.dup: Is a directory"},
+      {"seen-list is a FIFO", fifoForSeenList, seenListBack, "report.txt",
+       "<dir>fileroll.dup: not a regular file"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
