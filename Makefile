@@ -6,12 +6,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 DEB_BUILD_DIR ?= $(BUILD_DIR)-deb
 WINDOWS_BUILD_DIR ?= $(BUILD_DIR)-windows
+VALGRIND_BUILD_DIR ?= $(BUILD_DIR)-valgrind
+FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
+FUZZ_SECONDS ?= 60
 
 BENCH_RUNS ?= 5
 BENCH_DATA ?= $(BUILD_DIR)/bench-data
 
-.PHONY: all build test demo install deb windows windows-test clean bench bench-build bench-large \
-	bench-smoke
+.PHONY: all build test demo install deb windows windows-test valgrind fuzz clean bench bench-build \
+	bench-large bench-smoke
 
 all: build
 
@@ -26,6 +29,23 @@ test: build
 
 demo: build
 	sh examples/run-demo.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo
+
+# Every test, with each run of the program under valgrind: a leak or an
+# invalid access changes its exit code. An address-space limit leaves
+# valgrind no room, so the out-of-memory test sits this one out.
+valgrind:
+	cmake -S . -B $(VALGRIND_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFILEROLL_WERROR=ON
+	cmake --build $(VALGRIND_BUILD_DIR) -j $(JOBS)
+	cd $(VALGRIND_BUILD_DIR) && FILEROLL_TEST_WRAPPER="valgrind -q --vgdb=no --error-exitcode=99 \
+	  --leak-check=full --errors-for-leak-kinds=definite,indirect" \
+	  ctest --output-on-failure -j $(JOBS) -E RunningOutOfMemory
+
+# Every fuzz target for FUZZ_SECONDS each, under ASan and UBSan (clang).
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DFILEROLL_FUZZ=ON -DFILEROLL_TESTS=OFF -DFILEROLL_WERROR=ON
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	sh fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
@@ -75,4 +95,4 @@ bench-smoke: bench-build
 	$(BUILD_DIR)/bench/fileroll_micro --benchmark_filter='/1000$$|Expand' --benchmark_min_time=0.01
 
 clean:
-	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_BUILD_DIR) $(WINDOWS_BUILD_DIR) $(VALGRIND_BUILD_DIR) $(FUZZ_BUILD_DIR)

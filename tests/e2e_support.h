@@ -1,15 +1,17 @@
 // Running the real binary the way a sysop's script does (POSIX only).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace fileroll::testing {
 
 struct ProgramResult {
-  int exitCode = -1;
+  int exitCode = -1;  // 128 + the signal when it was killed
   std::string out;
   std::string err;
+  long maxRssKb = 0;  // the most memory it held at once
 };
 
 struct RunOptions {
@@ -17,6 +19,7 @@ struct RunOptions {
   std::string program;           // empty: the built fileroll binary
   long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   long memoryLimit = -1;         // RLIMIT_AS in bytes
+  int timeoutSeconds = 0;        // killed when it runs longer; 0: no limit
 };
 
 // Options that only set the current folder.
@@ -26,10 +29,40 @@ inline RunOptions In(const std::string& cwd) {
   return options;
 }
 
+// A program started and not yet waited for. Its output goes through pipes,
+// so a file-size limit on the program never cuts what the test reads.
+class RunningProgram {
+ public:
+  RunningProgram(int pid, int out, int err, int timeoutSeconds);
+  RunningProgram(RunningProgram&& other) noexcept;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  RunningProgram& operator=(RunningProgram&&) = delete;
+  ~RunningProgram();  // kills and reaps a program not waited for
+
+  // SIGKILL, as a power cut or the OOM killer would end it.
+  void Kill();
+  // Collects all its output and waits for its end; past its time limit it
+  // is killed (exit code 137), so a hang fails the test instead of stalling.
+  ProgramResult Wait();
+
+ private:
+  std::int64_t deadlineMs_ = 0;  // on the monotonic clock; 0: none
+  int pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+// Starts the program with `args` (argv[1..]). When the environment names a
+// wrapper in FILEROLL_TEST_WRAPPER (e.g. "valgrind -q --error-exitcode=99"),
+// the program runs under it.
+RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptions& options = {});
+
 // Runs the program with `args` (argv[1..]) and collects its output.
 ProgramResult RunProgram(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // The path of the built fileroll binary.
 std::string BinaryPath();
+
 
 }  // namespace fileroll::testing

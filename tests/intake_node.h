@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,6 @@
 #include "test_support.h"
 
 namespace fileroll::testing {
-
-inline std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // A node's folders: TICs, announced files, and the program's own folder.
 struct Node {

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: scratch folders and files.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace fileroll::testing {
@@ -21,6 +22,9 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The lines, each ended with CR LF.
+std::string Lines(std::initializer_list<std::string> lines);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);

@@ -1,5 +1,7 @@
 #include "intake/seen_list.h"
 
+#include <algorithm>
+
 #include "intake/name_set.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -88,18 +90,22 @@ bool SeenList::Commit() {
     ++marks;
   }
   // Never glue a name onto a last line that has no line end.
-  if (ok && at > 0 && last != '\r' && last != '\n') {
-    ok = file.WriteAt(at, "\r\n", 2);
-    at += 2;
-  }
-  ok = ok && file.WriteAt(at, state_->pending.data(), state_->pending.size()) &&
-       file.Truncate(at + static_cast<std::int64_t>(state_->pending.size())) && file.Sync();
+  std::string tail;
+  if (ok && at > 0 && last != '\r' && last != '\n') tail = "\r\n";
+  tail += state_->pending;
+  // The bytes past the old end go first: when they fail (a full disk), the
+  // old content, end-of-file marks included, is still whole and only needs
+  // cutting back. Only then are the marks written over, in place.
+  const std::size_t over = std::min(static_cast<std::size_t>(marks), tail.size());
+  ok = ok && file.WriteAt(*length, tail.data() + over, tail.size() - over) &&
+       file.WriteAt(at, tail.data(), over) &&
+       file.Truncate(at + static_cast<std::int64_t>(tail.size())) && file.Sync();
   if (!ok) {
     error_ = state_->path + ": " + LastErrorText();
-    // Leave the file as it was before the run, end-of-file marks included.
-    const std::string restored(static_cast<std::size_t>(marks), kEndOfFileMark);
-    file.Truncate(*length - marks);
-    file.WriteAt(*length - marks, restored.data(), restored.size());
+    // Leave the file as it was before the run.
+    const std::string marksBefore(static_cast<std::size_t>(marks), kEndOfFileMark);
+    file.WriteAt(at, marksBefore.data(), marksBefore.size());
+    file.Truncate(*length);
     file.Sync();
     return false;
   }

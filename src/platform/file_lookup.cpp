@@ -1,7 +1,6 @@
 #include "platform/file_lookup.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "platform/files.h"
 #include "run/text.h"
@@ -47,10 +46,17 @@ std::optional<std::string> FolderLookup::Resolve(const std::string& name, bool& 
   exactListed = false;
   if (!indexed_) TakeListing();
   const std::size_t count = names_.size();
-  const auto positions = std::views::iota(std::size_t{0}, count);
-  const auto at = std::ranges::partition_point(
-      positions, [&](std::size_t i) { return CompareFolded(names_[i], name) < 0; });
-  const std::size_t first = at == positions.end() ? count : *at;
+  // The first position whose name is not below `name`, ignoring case.
+  std::size_t first = 0;
+  for (std::size_t span = count; span > 0;) {
+    const std::size_t half = span / 2;
+    if (CompareFolded(names_[first + half], name) < 0) {
+      first += half + 1;
+      span -= half + 1;
+    } else {
+      span = half;
+    }
+  }
   if (first == count || CompareFolded(names_[first], name) != 0) return std::nullopt;
   for (std::size_t i = first; i < count && CompareFolded(names_[i], name) == 0; ++i) {
     if (names_[i] == name) {

@@ -1,0 +1,90 @@
+// Any description text split at any width keeps every non-blank byte in
+// order and makes progress; and any descriptions, areas, names and sizes
+// go through the report pass of views 1 to 3 with any of their settings.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "report/area_pass.h"
+#include "report/layouts.h"
+#include "report/wrapping.h"
+
+namespace fileroll {
+namespace {
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+void CheckSplit(FuzzedDataProvider& in) {
+  const auto width = in.ConsumeIntegralInRange<std::uint8_t>(2, 255);
+  const std::string text = in.ConsumeRandomLengthString(255);
+  PassState state;
+  state.DescRest = text;
+  SplitDescription(state, width);
+  if (text.size() <= width) {
+    FUZZ_CHECK(state.DescHead == text && state.DescRest.empty());
+    return;
+  }
+  FUZZ_CHECK(state.DescHead.size() <= width - 1u);
+  FUZZ_CHECK(state.DescRest.size() < text.size());
+  FUZZ_CHECK(WithoutBlanks(state.DescHead + state.DescRest) == WithoutBlanks(text));
+}
+
+const Layout& LayoutFor(std::uint8_t view) {
+  return view == 1 ? View1Layout() : view == 2 ? View2Layout() : View3Layout();
+}
+
+}  // namespace
+}  // namespace fileroll
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace fileroll;
+  FuzzedDataProvider in(data, size);
+  CheckSplit(in);
+
+  RunContext ctx;
+  ctx.paths.ExeDir = fuzz::ScratchDir();
+  ctx.platform = Platform{fuzz::FixedTime, fuzz::FixedFreeSpace};
+  Settings& s = ctx.settings;
+  s.View = in.ConsumeIntegralInRange<std::uint8_t>(1, 3);
+  s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
+  s.CSize = in.ConsumeIntegralInRange<std::uint16_t>(0, 4);
+  s.CutDesc = in.ConsumeBool();
+  s.ShowADesc = in.ConsumeBool();
+  s.AftFEStat = in.ConsumeBool();
+
+  EntryList entries;
+  std::vector<std::vector<std::string>> descriptions;
+  const int count = in.ConsumeIntegralInRange(1, 4);
+  for (int i = 0; i < count; ++i) {
+    FileEntry entry;
+    entry.TicName = std::to_string(i);
+    entry.Area = in.ConsumeRandomLengthString(80);
+    entry.FileName = in.ConsumeRandomLengthString(255);
+    // Real lengths and SIZE values: far from overflowing the totals.
+    entry.Size = in.ConsumeIntegralInRange<std::int64_t>(-(1LL << 31), 1LL << 50);
+    AddEntry(entries, entry);
+    std::vector<std::string> lines(in.ConsumeIntegralInRange(1, 3));
+    for (std::string& line : lines) line = in.ConsumeRandomLengthString(255);
+    descriptions.push_back(lines);
+  }
+  const DescriptionSource describe = [&descriptions](const std::string& TicName, DescList& list) {
+    ResetDescList(list);
+    for (const std::string& text : descriptions[std::stoul(TicName)]) AddDescLine(list, DescLine{text});
+  };
+
+  static const std::string report = fuzz::ScratchDir() + "report.txt";
+  ReportFile out;
+  FUZZ_CHECK(out.Create(report));
+  PassState state;
+  WriteAreaPass(ctx, entries, LayoutFor(s.View), describe, state, out);
+  FUZZ_CHECK(state.TotalFiles == count);
+  return 0;  // the report is discarded with `out`
+}

@@ -1,0 +1,49 @@
+// Any bytes as fileroll.cfg, and the same bytes as borders.tpl: the settings
+// always end in their ranges, and the border set takes exactly the first 17
+// bytes.
+#include <sstream>
+#include <string>
+
+#include "fuzz_support.h"
+#include "run/borders.h"
+#include "run/settings.h"
+#include "run/text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace fileroll;
+  static const std::string path = fuzz::ScratchDir() + "fileroll.cfg";
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::PutFile(path, bytes);
+
+  Settings settings;
+  std::ostringstream console;
+  FUZZ_CHECK(LoadSettings(settings, path, console));
+  FUZZ_CHECK(console.str() == "\r\n");
+  FUZZ_CHECK(settings.View <= 3);
+  FUZZ_CHECK(settings.Header == 1 || settings.Header == 2);
+  // A switch leaves its default only through a line that names it.
+  const std::string upper = UpperCase(bytes);
+  const Settings defaults;
+  const struct {
+    const char* key;
+    bool value, fallback;
+  } switches[] = {{"SHNOTFOUND", settings.ShNotFound, defaults.ShNotFound},
+                  {"USELDESC", settings.UseLDesc, defaults.UseLDesc},
+                  {"SHOWADESC", settings.ShowADesc, defaults.ShowADesc},
+                  {"CUTDESC", settings.CutDesc, defaults.CutDesc},
+                  {"AFTFESTAT", settings.AftFEStat, defaults.AftFEStat},
+                  {"USEDUPES", settings.UseDupes, defaults.UseDupes},
+                  {"HOLDFILES", settings.HoldFiles, defaults.HoldFiles},
+                  {"SORT", settings.SortByName, defaults.SortByName}};
+  for (const auto& s : switches) {
+    if (upper.find(s.key) == std::string::npos) FUZZ_CHECK(s.value == s.fallback);
+  }
+
+  BorderSet border = DefaultBorders();
+  const BorderSet defaultBorder = border;
+  LoadBorders(border, path);
+  for (std::size_t i = 0; i < border.size(); ++i) {
+    FUZZ_CHECK(border[i] == (i < bytes.size() ? bytes[i] : defaultBorder[i]));
+  }
+  return 0;
+}
