@@ -89,16 +89,19 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-// One look at the file's metadata: opening and closing it would take two
-// more system calls for every announced file.
 #ifdef _WIN32
+// On Windows a tosser still writing a file holds it open exclusively: only
+// an open tells that, and such a file must count as missing so its TIC is
+// held for the next run.
 std::optional<std::int64_t> FileLength(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  struct _stat64 st;
-  if (_stat64(path.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
-  return static_cast<std::int64_t>(st.st_size);
+  auto file = InputFile::Open(path);
+  if (!file) return std::nullopt;
+  return file->Length();
 }
 #else
+// One look at the file's metadata: opening and closing it would take two
+// more system calls for every announced file, and nothing locks a file
+// against reading here.
 std::optional<std::int64_t> FileLength(const std::string& path) {
   return FileLengthAt(AT_FDCWD, path);
 }
