@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string& line : lines) line = in.ConsumeRandomLengthString(255);
     descriptions.push_back(lines);
   }
-  const DescriptionSource describe = [&descriptions](const std::string& TicName, DescList& list) {
+  const DescriptionSource describe = [&descriptions](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
-    for (const std::string& text : descriptions[std::stoul(TicName)]) AddDescLine(list, DescLine{text});
+    for (const std::string& text : descriptions[std::stoul(entry.TicName)]) AddDescLine(list, DescLine{text});
   };
 
   static const std::string report = fuzz::ScratchDir() + "report.txt";

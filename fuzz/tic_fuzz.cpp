@@ -80,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SeenList seen;
   EntryList entries;
+  DescStore kept(fuzz::ScratchDir());
   std::string error;
-  FUZZ_CHECK(ScanTics(ctx, seen, entries, error) == ScanStatus::Ok);
+  FUZZ_CHECK(ScanTics(ctx, seen, entries, kept, error) == ScanStatus::Ok);
   FUZZ_CHECK(FileCount(entries) <= 1);
   for (const FileEntry& entry : entries.records()) {
     FUZZ_CHECK(entry.Size != kCanaryLength);
@@ -102,10 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CollectDescriptions(ctx, Folder(ctx.paths.TicPath), "T.TIC", descriptions);
   FUZZ_CHECK(DescCount(descriptions) >= 1);
   for (const DescLine& line : descriptions.records()) FUZZ_CHECK(line.Text.size() <= 255);
+  // What the scan kept is what reading the TIC again gives.
+  for (const FileEntry& entry : entries.records()) {
+    DescList fromScan;
+    FUZZ_CHECK(kept.Load(entry.DescRef, fromScan) == (s.View != 0));
+    if (s.View == 0) continue;
+    FUZZ_CHECK(DescCount(fromScan) == DescCount(descriptions));
+    for (std::int64_t k = 1; k <= DescCount(descriptions); ++k) {
+      FUZZ_CHECK(FetchDescLine(fromScan, k).Text == FetchDescLine(descriptions, k).Text);
+    }
+  }
 
   if (FileCount(entries) > 0) {
     OrderEntries(entries, s.SortByName);
-    FUZZ_CHECK(WriteReport(ctx, entries, error));
+    FUZZ_CHECK(WriteReport(ctx, entries, kept, error));
   }
   return 0;
 }

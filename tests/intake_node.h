@@ -41,8 +41,9 @@ struct Node {
   Result Scan() {
     SeenList seen;
     EntryList entries;
+    DescStore descriptions(dir / "");
     Result result;
-    result.status = ScanTics(ctx, seen, entries, result.error);
+    result.status = ScanTics(ctx, seen, entries, descriptions, result.error);
     result.entries = entries.records();
     result.recorded = seen.Pending();
     EXPECT_TRUE(seen.Commit()) << seen.error();

@@ -46,8 +46,9 @@ TEST(TicScan, ASeenListThatCannotBeOpenedFailsTheScan) {
   node.Announce("A.TIC", "A.ZIP");
   SeenList seen;
   EntryList entries;
+  DescStore descriptions(node.dir / "");
   std::string error;
-  EXPECT_EQ(ScanTics(node.ctx, seen, entries, error), ScanStatus::SeenListFailed);
+  EXPECT_EQ(ScanTics(node.ctx, seen, entries, descriptions, error), ScanStatus::SeenListFailed);
   EXPECT_EQ(error, node.Dup() + ": Is a directory");
   EXPECT_EQ(FileCount(entries), 0);
 }

@@ -208,8 +208,9 @@ TEST(TicScan, ALockedSeenListStopsTheScanAndChangesNothing) {
   ASSERT_EQ(otherRun.Open(node.Dup()), SeenList::Status::Ok);
   SeenList seen;
   EntryList entries;
+  DescStore descriptions(node.dir / "");
   std::string error;
-  EXPECT_EQ(ScanTics(node.ctx, seen, entries, error), ScanStatus::SeenListLocked);
+  EXPECT_EQ(ScanTics(node.ctx, seen, entries, descriptions, error), ScanStatus::SeenListLocked);
   EXPECT_EQ(error, node.Dup() + ": locked by another run");
   EXPECT_EQ(FileCount(entries), 0);
   EXPECT_TRUE(seen.Commit());

@@ -92,9 +92,9 @@ void ReportFixture::Support(const std::string& name, const std::string& bytes) {
 }
 
 std::string ReportFixture::Render() {
-  const DescriptionSource describe = [this](const std::string& TicName, DescList& list) {
+  const DescriptionSource describe = [this](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
-    for (const std::string& text : descriptions.at(TicName)) AddDescLine(list, DescLine{text});
+    for (const std::string& text : descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
   };
   std::string error;
   if (!WriteReport(ctx, entries, describe, error)) return "report failed: " + error;

@@ -32,9 +32,9 @@ std::vector<std::string> Record(testing::ReportFixture& node) {
   ReportFile out;
   EXPECT_TRUE(out.Create(node.ctx.paths.OutPutName));
   PassState state;
-  const DescriptionSource describe = [&node](const std::string& TicName, DescList& list) {
+  const DescriptionSource describe = [&node](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
-    for (const std::string& text : node.descriptions.at(TicName)) AddDescLine(list, DescLine{text});
+    for (const std::string& text : node.descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
   };
   WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out);
   EXPECT_TRUE(out.Commit()) << out.error();

@@ -1,8 +1,7 @@
 #include "intake/descriptions.h"
 
-#include <string_view>
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "run/line_reader.h"
 #include "run/text.h"
@@ -13,42 +12,57 @@ namespace {
 
 constexpr const char* kNoDescription = "Description Not Available";
 
+// A line is never longer than the reader keeps, so one byte holds its length.
+static_assert(kMaxText <= 0xFF);
+
 // Whether the line's first `window` characters hold `keyword` alone (any
 // case, after at most one blank); the value then starts right after them.
 bool HasKeyword(std::string_view line, std::string_view keyword, std::size_t window) {
   return FirstWordIs(line.substr(0, window), keyword);
 }
 
-std::string ValueFrom(std::string_view line, std::size_t start) {
+void PackValue(std::string& packed, std::string_view line, std::size_t start) {
   std::string value(RestFrom(line, start));
   TrimSpaces(value);
   MapSoftChars(value);
-  return value;
+  packed.push_back(static_cast<char>(value.size()));
+  packed += value;
 }
 
 }  // namespace
 
+void DescriptionLines::Clear() {
+  long_.clear();
+  short_.clear();
+}
+
+void DescriptionLines::Take(std::string_view line) {
+  if (useLDesc_ && HasKeyword(line, "LDESC", 6)) {
+    PackValue(long_, line, 7);
+  } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {
+    PackValue(short_, line, 6);
+  }
+}
+
+void UnpackDescriptions(std::string_view packed, DescList& list) {
+  ResetDescList(list);
+  while (!packed.empty()) {
+    const std::size_t length = static_cast<unsigned char>(packed[0]);
+    AddDescLine(list, DescLine{std::string(packed.substr(1, length))});
+    packed.remove_prefix(std::min(packed.size(), 1 + length));
+  }
+  if (DescCount(list) == 0) AddDescLine(list, DescLine{kNoDescription});
+}
+
 void CollectDescriptions(const RunContext& ctx, const Folder& tics, const std::string& TicName,
                          DescList& list) {
-  ResetDescList(list);
-  const bool UseLDesc = ctx.settings.UseLDesc;
-  // One reading serves both passes: the LDESC lines when there are any and
-  // they are wanted, otherwise the DESC lines, as two passes would give.
-  std::vector<std::string> longLines, shortLines;
+  DescriptionLines lines(ctx.settings.UseLDesc);
   if (auto file = tics.Open(TicName)) {
     LineReader reader(std::move(*file));
     std::string line;
-    while (reader.Next(line)) {
-      if (UseLDesc && HasKeyword(line, "LDESC", 6)) {
-        longLines.push_back(ValueFrom(line, 7));
-      } else if (HasKeyword(line, "DESC", 5) && longLines.empty()) {
-        shortLines.push_back(ValueFrom(line, 6));
-      }
-    }
+    while (reader.Next(line)) lines.Take(line);
   }
-  const std::vector<std::string>& chosen = !longLines.empty() ? longLines : shortLines;
-  for (const std::string& text : chosen) AddDescLine(list, DescLine{text});
-  if (DescCount(list) == 0) AddDescLine(list, DescLine{kNoDescription});
+  UnpackDescriptions(lines.Packed(), list);
 }
 
 }  // namespace fileroll

@@ -1,12 +1,34 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "lists/entry_list.h"
 #include "platform/folder.h"
 #include "run/run_context.h"
 
 namespace fileroll {
+
+// Gathers a TIC's description lines as its lines go by: the LDESC lines when
+// there are any and they are wanted, otherwise the DESC lines, as a first
+// pass for LDESC and a second for DESC would give. The chosen lines come out
+// packed, each behind a one-byte length.
+class DescriptionLines {
+ public:
+  explicit DescriptionLines(bool useLDesc) : useLDesc_(useLDesc) {}
+  void Clear();
+  void Take(std::string_view line);
+  std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
+
+ private:
+  bool useLDesc_;
+  std::string long_;
+  std::string short_;
+};
+
+// Refills `list` with packed lines, or with the single line "Description Not
+// Available" when there are none.
+void UnpackDescriptions(std::string_view packed, DescList& list);
 
 // Refills `list` with the LDESC or DESC lines of the TIC `TicName` in the TIC
 // folder `tics`, or with the single line "Description Not Available".

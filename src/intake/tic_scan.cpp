@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "intake/descriptions.h"
 #include "intake/hidden_areas.h"
 #include "intake/name_set.h"
 #include "platform/file_lookup.h"
@@ -28,7 +29,10 @@ struct Scan {
   const RunContext& ctx;
   SeenList& seen;
   EntryList& entries;
+  DescStore& descriptions;
   std::string& error;
+  bool describe;  // the view shows descriptions
+  DescriptionLines lines;
   Folder tics;
   FolderLookup files;
   HiddenAreas hidden;
@@ -68,10 +72,14 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   if (settings.UseDupes && scan.seen.Contains(BaseName)) return ScanStatus::Ok;
 
   TicFields fields;
+  scan.lines.Clear();
   if (auto file = scan.tics.Open(name)) {
     LineReader reader(std::move(*file));
     std::string line;
-    while (reader.Next(line)) ApplyTicLine(fields, line);
+    while (reader.Next(line)) {
+      ApplyTicLine(fields, line);
+      if (scan.describe) scan.lines.Take(line);
+    }
   }
   if (!fields.HaveArea || !fields.HaveFile) return ScanStatus::Ok;
 
@@ -94,6 +102,7 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
   if (settings.UseDupes) scan.seen.Record(BaseName);
   if (scan.hidden.Hides(entry.Area)) return ScanStatus::Ok;
+  if (scan.describe) entry.DescRef = scan.descriptions.Keep(scan.lines.Packed());
   AddEntry(scan.entries, entry);
   return ScanStatus::Ok;
 }
@@ -127,7 +136,7 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
 }
 
 ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
-                    std::string& error) {
+                    DescStore& descriptions, std::string& error) {
   ResetEntryList(entries);
   PackedNames names;
   {
@@ -155,7 +164,15 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   }
   entries.records().reserve(fresh);
 
-  Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
+  Scan scan{ctx,
+            seen,
+            entries,
+            descriptions,
+            error,
+            ctx.settings.View != 0,
+            DescriptionLines(ctx.settings.UseLDesc),
+            Folder(ctx.paths.TicPath),
+            FolderLookup(ctx.paths.FilesPath),
             HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
   for (std::size_t i = 0; i < names.size(); ++i) {
     const ScanStatus status = ProcessTic(scan, std::string(names[i]));

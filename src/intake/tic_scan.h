@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "intake/desc_store.h"
 #include "intake/seen_list.h"
 #include "lists/entry_list.h"
 #include "run/run_context.h"
@@ -21,9 +22,11 @@ enum class ScanStatus {
 // FileCount(entries). TICs are taken in byte-wise order of their names.
 // Opens `seen` at the first seen-list check when UseDupes is on and records
 // there (for the run driver to commit) the names of the TICs it has judged
-// for good. `error` gets a one-line message when the status is not Ok.
+// for good. For views 1 to 3 the description lines of each entry are kept in
+// `descriptions` as its TIC is read. `error` gets a one-line message when the
+// status is not Ok.
 ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
-                    std::string& error);
+                    DescStore& descriptions, std::string& error);
 
 // Whether a listed name is a TIC to process: longer than 4 characters, ending
 // in ".tic" in any case, and holding no CR, LF or 0x1A (a name the seen-list

@@ -9,11 +9,15 @@
 
 namespace fileroll {
 
+// A reference to an entry's description lines as the scan kept them.
+constexpr std::uint64_t kNotKept = 0;
+
 struct FileEntry {
   std::string TicName;
   std::string FileName;
   std::string Area;
   std::int64_t Size = 0;
+  std::uint64_t DescRef = kNotKept;
 };
 
 struct DescLine {

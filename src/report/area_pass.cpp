@@ -52,7 +52,7 @@ void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout
     s.SameArea = true;
     s.NotFirst = true;
 
-    describe(s.entry.TicName, descriptions);
+    describe(s.entry, descriptions);
     StartDescription(s, FetchDescLine(descriptions, 1).Text);
     if (!settings.CutDesc) SplitDescription(s, FirstLineWidth(settings.View, s.DescWidth));
 

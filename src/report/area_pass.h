@@ -10,9 +10,9 @@
 
 namespace fileroll {
 
-// Fills a DescList with the description lines of the TIC of that name; at
-// least one line.
-using DescriptionSource = std::function<void(const std::string& TicName, DescList& list)>;
+// Fills a DescList with the description lines of the entry's TIC; at least
+// one line.
+using DescriptionSource = std::function<void(const FileEntry& entry, DescList& list)>;
 
 // Writes every entry with `layout`; reads areadesc.fch once.
 void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,

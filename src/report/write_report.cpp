@@ -19,12 +19,13 @@ const Layout& LayoutFor(std::uint8_t view) {
 
 }  // namespace
 
-bool WriteReport(const RunContext& ctx, const EntryList& entries, std::string& error) {
+bool WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
+                 std::string& error) {
   const Folder tics(ctx.paths.TicPath);
-  const DescriptionSource fromTics = [&ctx, &tics](const std::string& TicName, DescList& list) {
-    CollectDescriptions(ctx, tics, TicName, list);
+  const DescriptionSource kept = [&](const FileEntry& entry, DescList& list) {
+    if (!descriptions.Load(entry.DescRef, list)) CollectDescriptions(ctx, tics, entry.TicName, list);
   };
-  return WriteReport(ctx, entries, fromTics, error);
+  return WriteReport(ctx, entries, kept, error);
 }
 
 bool WriteReport(const RunContext& ctx, const EntryList& entries,

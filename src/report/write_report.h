@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "intake/desc_store.h"
 #include "lists/entry_list.h"
 #include "report/area_pass.h"
 #include "run/run_context.h"
@@ -12,7 +13,10 @@ namespace fileroll {
 // the configured view, end.tpl. It is written beside OutPutName and renamed
 // over it only when complete. On failure nothing is left at the temporary
 // name, `error` names the file and the system's reason, and false returns.
-bool WriteReport(const RunContext& ctx, const EntryList& entries, std::string& error);
+// Descriptions come from what the scan kept in `descriptions`, else from the
+// TICs themselves.
+bool WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
+                 std::string& error);
 
 // The same with each entry's description lines taken from `describe`.
 bool WriteReport(const RunContext& ctx, const EntryList& entries,

@@ -52,8 +52,9 @@ int Run(int argc, const char* const* argv, const Platform& platform, std::ostrea
     place = "TIC scan";
     SeenList seen;
     EntryList entries;
+    DescStore descriptions(FolderOf(outPutName));
     std::string error;
-    switch (ScanTics(ctx, seen, entries, error)) {
+    switch (ScanTics(ctx, seen, entries, descriptions, error)) {
       case ScanStatus::Ok:
         break;
       case ScanStatus::SeenListLocked:
@@ -70,7 +71,7 @@ int Run(int argc, const char* const* argv, const Platform& platform, std::ostrea
       place = "ordering";
       OrderEntries(entries, ctx.settings.SortByName);
       place = "report";
-      if (!WriteReport(ctx, entries, error)) {
+      if (!WriteReport(ctx, entries, descriptions, error)) {
         RemoveFile(outPutName);
         return Fail(errors, error);
       }

@@ -38,4 +38,8 @@ struct RunContext {
 Paths DerivePaths(const std::string& ticPath, const std::string& filesPath,
                   const std::string& outPutName, const std::string& exeDir);
 
+// The folder part of a file's path, with its final separator; empty for a
+// bare name.
+std::string FolderOf(const std::string& path);
+
 }  // namespace fileroll

@@ -1,0 +1,74 @@
+#include "intake/desc_store.h"
+
+#include <utility>
+
+#include "intake/descriptions.h"
+
+namespace fileroll {
+
+namespace {
+
+// A reference is (offset + 1) << 24 | length; kNotKept is 0.
+constexpr int kLengthBits = 24;
+constexpr std::uint64_t kMaxLength = (std::uint64_t{1} << kLengthBits) - 1;
+constexpr std::uint64_t kMaxOffset = (std::uint64_t{1} << (64 - kLengthBits)) - 2;
+// Written in pieces this large: few system calls, little memory.
+constexpr std::size_t kSpillChunk = std::size_t{1} << 20;
+
+}  // namespace
+
+DescStore::DescStore(std::string spillFolder, std::size_t memoryBytes)
+    : folder_(std::move(spillFolder)), memoryBytes_(memoryBytes) {}
+
+std::uint64_t DescStore::Keep(std::string_view packed) {
+  if (packed.size() > kMaxLength) return kNotKept;
+  if (!spilling_ && memory_.size() + packed.size() > memoryBytes_) {
+    spilling_ = true;
+    pendingAt_ = memory_.size();
+  }
+  std::uint64_t offset = 0;
+  if (!spilling_) {
+    // Grown once: doubling would leave up to twice the room it uses.
+    if (memory_.capacity() < memoryBytes_) memory_.reserve(memoryBytes_);
+    offset = memory_.size();
+    memory_ += packed;
+  } else {
+    offset = pendingAt_ + pending_.size();
+    if (offset >= lostFrom_ || offset > kMaxOffset) return kNotKept;
+    pending_ += packed;
+    if (pending_.size() >= kSpillChunk) Spill();
+  }
+  return (offset + 1) << kLengthBits | packed.size();
+}
+
+void DescStore::Spill() {
+  const bool written = (file_.IsOpen() || file_.Create(folder_)) &&
+                       file_.WriteAt(static_cast<std::int64_t>(pendingAt_ - memory_.size()),
+                                     pending_.data(), pending_.size());
+  if (!written) lostFrom_ = pendingAt_;
+  pendingAt_ += pending_.size();
+  pending_.clear();
+}
+
+bool DescStore::Load(std::uint64_t ref, DescList& list) const {
+  if (ref == kNotKept) return false;
+  const std::uint64_t offset = (ref >> kLengthBits) - 1;
+  const std::size_t length = static_cast<std::size_t>(ref & kMaxLength);
+  if (offset + length <= memory_.size()) {
+    UnpackDescriptions(std::string_view(memory_).substr(offset, length), list);
+    return true;
+  }
+  if (offset >= lostFrom_) return false;
+  if (offset >= pendingAt_) {
+    UnpackDescriptions(std::string_view(pending_).substr(offset - pendingAt_, length), list);
+    return true;
+  }
+  std::string packed(length, '\0');
+  if (!file_.ReadAt(static_cast<std::int64_t>(offset - memory_.size()), packed.data(), length)) {
+    return false;
+  }
+  UnpackDescriptions(packed, list);
+  return true;
+}
+
+}  // namespace fileroll

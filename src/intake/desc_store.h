@@ -1,0 +1,48 @@
+// The description lines of the admitted TICs, taken while the scan reads
+// each TIC anyway, so the report need not open every TIC a second time. The
+// first megabytes stay in memory and the rest goes to a nameless scratch file
+// beside the report; lines that could not be kept are read from the TIC again
+// when the report needs them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lists/entry_list.h"
+#include "platform/spill_file.h"
+
+namespace fileroll {
+
+class DescStore {
+ public:
+  static constexpr std::size_t kMemoryBytes = std::size_t{8} << 20;
+
+  // `spillFolder`: where the scratch file may go (a path ending in the
+  // separator, or empty for the current folder).
+  explicit DescStore(std::string spillFolder, std::size_t memoryBytes = kMemoryBytes);
+
+  // Keeps one TIC's packed lines (see DescriptionLines); the reference to
+  // look them up by, or kNotKept.
+  std::uint64_t Keep(std::string_view packed);
+
+  // Refills `list` with the lines kept under `ref`; false when they are not
+  // to be had (never kept, or their part of the scratch file was lost).
+  bool Load(std::uint64_t ref, DescList& list) const;
+
+ private:
+  // Writes the pending bytes to the scratch file; on failure they are lost.
+  void Spill();
+
+  std::string folder_;
+  std::size_t memoryBytes_;
+  std::string memory_;     // kept bytes from offset 0
+  bool spilling_ = false;  // memory_ is full: the rest goes to the file
+  SpillFile file_;         // holds the bytes from memory_.size() on
+  std::string pending_;    // not yet written, from offset pendingAt_
+  std::uint64_t pendingAt_ = 0;
+  std::uint64_t lostFrom_ = UINT64_MAX;  // bytes from here on are not to be had
+};
+
+}  // namespace fileroll

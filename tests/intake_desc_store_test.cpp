@@ -1,0 +1,131 @@
+#include "intake/desc_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "intake/descriptions.h"
+#include "intake/tic_scan.h"
+#include "intake_node.h"
+#include "report/write_report.h"
+#include "test_support.h"
+
+namespace fileroll {
+namespace {
+
+using testing::Lines;
+using testing::Node;
+using testing::ReadFile;
+using testing::TempDir;
+
+using Texts = std::vector<std::string>;
+
+std::string Packed(const Texts& lines) {
+  std::string packed;
+  for (const std::string& line : lines) {
+    packed.push_back(static_cast<char>(line.size()));
+    packed += line;
+  }
+  return packed;
+}
+
+Texts Loaded(const DescStore& store, std::uint64_t ref, bool& found) {
+  DescList list;
+  found = store.Load(ref, list);
+  Texts texts;
+  for (const DescLine& line : list.records()) texts.push_back(line.Text);
+  return texts;
+}
+
+// Descriptions of varied sizes, a few of them large enough to fill the
+// scratch file's write pieces many times over.
+std::vector<Texts> SampleDescriptions() {
+  std::vector<Texts> all;
+  for (int i = 0; i < 60; ++i) {
+    Texts lines;
+    const int count = i % 7 == 3 ? 4000 : i % 5;
+    for (int k = 0; k < count; ++k) {
+      const auto length = static_cast<std::size_t>((i * 31 + k) % 250);
+      lines.push_back(std::string(length, static_cast<char>('a' + k % 26)));
+    }
+    all.push_back(lines);
+  }
+  return all;
+}
+
+TEST(DescStore, KeptLinesComeBackWhetherInMemoryInTheScratchFileOrNotYetWritten) {
+  TempDir dir;
+  for (const std::size_t memoryBytes : {std::size_t{0}, std::size_t{1000}, std::size_t{64} << 20}) {
+    DescStore store(dir.path(), memoryBytes);
+    const std::vector<Texts> all = SampleDescriptions();
+    std::vector<std::uint64_t> refs;
+    for (const Texts& lines : all) refs.push_back(store.Keep(Packed(lines)));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      bool found = false;
+      const Texts got = Loaded(store, refs[i], found);
+      ASSERT_TRUE(found) << "memory " << memoryBytes << ", description " << i;
+      EXPECT_EQ(got, all[i].empty() ? Texts{"Description Not Available"} : all[i])
+          << "memory " << memoryBytes << ", description " << i;
+    }
+  }
+  // The scratch file has no name: nothing is left in the folder.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(DescStore, LinesTheScratchFileCouldNotTakeAreNotToBeHad) {
+  TempDir dir;
+  DescStore store(dir / "missing/", 100);
+  const std::uint64_t inMemory = store.Keep(Packed({"kept in memory"}));
+  const Texts big(5000, std::string(240, 'x'));  // over a megabyte: written at once
+  const std::uint64_t lost = store.Keep(Packed(big));
+  const std::uint64_t after = store.Keep(Packed({"after the failure"}));
+  bool found = false;
+  EXPECT_EQ(Loaded(store, inMemory, found), Texts{"kept in memory"});
+  EXPECT_TRUE(found);
+  Loaded(store, lost, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(after, kNotKept);
+  Loaded(store, kNotKept, found);
+  EXPECT_FALSE(found);
+}
+
+// The scan and the report as the run driver joins them.
+std::string ScanAndReport(Node& node, DescStore& store, bool removeTicsBetween) {
+  SeenList seen;
+  EntryList entries;
+  std::string error;
+  EXPECT_EQ(ScanTics(node.ctx, seen, entries, store, error), ScanStatus::Ok);
+  if (removeTicsBetween) std::filesystem::remove_all(node.dir / "tic");
+  EXPECT_TRUE(WriteReport(node.ctx, entries, store, error)) << error;
+  return ReadFile(node.ctx.paths.OutPutName);
+}
+
+TEST(DescStore, TheReportShowsTheLinesTheScanRead) {
+  Node node;
+  node.Tic("A.TIC", Lines({"Area AREA", "File A.ZIP", "LDesc read by the scan"}));
+  testing::WriteFile(node.dir / "files/A.ZIP", "abc");
+  node.ctx.settings.View = 3;
+  // A TIC removed once it was judged still shows what it said.
+  DescStore kept(node.dir.path());
+  EXPECT_NE(ScanAndReport(node, kept, true).find("read by the scan"), std::string::npos);
+}
+
+TEST(DescStore, LinesThatWereNotKeptAreReadFromTheTicAgain) {
+  Node node;
+  Texts tic = {"Area AREA", "File A.ZIP"};
+  for (int k = 0; k < 5000; ++k) tic.push_back("LDesc " + std::string(200, 'y'));
+  tic.push_back("LDesc the last line");
+  std::string text;
+  for (const std::string& line : tic) text += line + "\r\n";
+  node.Tic("A.TIC", text);
+  testing::WriteFile(node.dir / "files/A.ZIP", "abc");
+  node.ctx.settings.View = 1;
+  DescStore noScratchFile(node.dir / "missing/", 0);
+  EXPECT_NE(ScanAndReport(node, noScratchFile, false).find("the last line"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fileroll
