@@ -21,12 +21,13 @@ bool HasKeyword(std::string_view line, std::string_view keyword, std::size_t win
   return FirstWordIs(line.substr(0, window), keyword);
 }
 
+// Trimmed and mapped in place, straight into the packed lines.
 void PackValue(std::string& packed, std::string_view line, std::size_t start) {
-  std::string value(RestFrom(line, start));
-  TrimSpaces(value);
-  MapSoftChars(value);
+  const std::string_view value = TrimmedSpaces(RestFrom(line, start));
   packed.push_back(static_cast<char>(value.size()));
+  const std::size_t at = packed.size();
   packed += value;
+  MapSoftChars(packed, at);
 }
 
 }  // namespace
@@ -37,6 +38,9 @@ void DescriptionLines::Clear() {
 }
 
 void DescriptionLines::Take(std::string_view line) {
+  // Most lines of a TIC start with some other letter.
+  const char lead = KeyLetter(line);
+  if (lead != 'L' && lead != 'D') return;
   if (useLDesc_ && HasKeyword(line, "LDESC", 6)) {
     PackValue(long_, line, 7);
   } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {

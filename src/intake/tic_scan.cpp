@@ -118,6 +118,9 @@ bool IsTicName(std::string_view name) {
 void ApplyTicLine(TicFields& fields, std::string_view line) {
   // Upper-casing changes no blank, so the words of the line are the words
   // of the upper-cased line; only the ones used are upper-cased.
+  // Most lines of a TIC (Path, Seenby, ...) are passed over at once.
+  const char lead = KeyLetter(line);
+  if (lead != 'A' && lead != 'F' && lead != 'S') return;
   const std::string_view window = line.substr(0, 5);
   const bool isArea = FirstWordIs(window, "AREA");
   const bool isFile = !isArea && FirstWordIs(window, "FILE");

@@ -43,13 +43,21 @@ std::string UpperCase(std::string_view text) {
 }
 
 void TrimSpaces(std::string& text) {
-  if (text.empty()) return;
+  const std::string_view kept = TrimmedSpaces(text);
+  const auto from = static_cast<std::size_t>(kept.data() - text.data());
+  const std::size_t size = kept.size();
+  text.erase(0, from);
+  text.resize(size);
+}
+
+std::string_view TrimmedSpaces(std::string_view text) {
+  // One character always stays, even a lone blank.
   std::size_t i = 0;
   while (i + 1 < text.size() && text[i] == ' ') ++i;
-  text.erase(0, i);
+  text.remove_prefix(i);
   std::size_t j = text.size();
   while (j > 1 && text[j - 1] == ' ') --j;
-  text.resize(j);
+  return text.substr(0, j);
 }
 
 std::string FitText(std::string_view text, std::size_t width, char fill) {
@@ -135,10 +143,11 @@ std::string_view ExtensionOf(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-void MapSoftChars(std::string& text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) == 0x8D) c = 'H';
-    else if (static_cast<unsigned char>(c) == 0xE0) c = 'p';
+void MapSoftChars(std::string& text, std::size_t from) {
+  // Without branches the compiler handles many bytes at a time.
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    text[i] = b == 0x8D ? 'H' : b == 0xE0 ? 'p' : text[i];
   }
 }
 

@@ -28,6 +28,15 @@ Word FirstWord(std::string_view text);
 // of every TIC line, so it builds no strings.
 bool FirstWordIs(std::string_view text, std::string_view upperWord);
 
+// The first letter of a key that may open the line (in column 1, or in
+// column 2 after one blank), upper-cased; a key can only match if it starts
+// with this letter.
+inline char KeyLetter(std::string_view line) {
+  const std::size_t at = !line.empty() && line[0] == ' ' ? 1 : 0;
+  const char c = at < line.size() ? line[at] : ' ';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
 // The text from 1-based position `pos` to its end; empty past the end.
 std::string_view RestFrom(std::string_view text, std::size_t pos);
 
@@ -63,8 +72,12 @@ std::string TwoDigits(unsigned value);
 // The characters after the last '.', or empty.
 std::string_view ExtensionOf(std::string_view name);
 
-// Replaces the CP866 letters EN (0x8D) and ER (0xE0) by the Latin H and p.
-void MapSoftChars(std::string& text);
+// Replaces the CP866 letters EN (0x8D) and ER (0xE0) by the Latin H and p,
+// in the whole text or from position `from` on.
+void MapSoftChars(std::string& text, std::size_t from = 0);
+
+// The text as TrimSpaces leaves it.
+std::string_view TrimmedSpaces(std::string_view text);
 
 // Byte-wise comparison of unsigned bytes, the shorter prefix first.
 inline int CompareBytes(std::string_view a, std::string_view b) {
