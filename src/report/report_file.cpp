@@ -80,7 +80,19 @@ void ReportFile::Write(std::string_view bytes) {
 
 void ReportFile::Line(std::string_view text) {
   Write(text);
-  Write("\r\n");
+  EndLine();
+}
+
+void ReportFile::Fill(std::size_t n, char c) {
+  if (fd_ < 0) return;
+  buffer_.append(n, c);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void ReportFile::Fitted(std::string_view text, std::size_t width, char fill) {
+  const std::string_view kept = text.substr(0, width);
+  Write(kept);
+  Fill(width - kept.size(), fill);
 }
 
 void ReportFile::Flush() {

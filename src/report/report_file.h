@@ -23,6 +23,13 @@ class ReportFile {
   void Write(std::string_view bytes);
   // Appends a line and its CR LF.
   void Line(std::string_view text);
+  // The pieces of a line written in place, for the lines written once per
+  // entry or description line; EndLine adds the CR LF.
+  void Put(char c) { Write(std::string_view(&c, 1)); }
+  void Fill(std::size_t n, char c);
+  // The text filled with `fill` up to `width` and cut to exactly `width`.
+  void Fitted(std::string_view text, std::size_t width, char fill);
+  void EndLine() { Write("\r\n"); }
 
   // Writes out what is buffered, syncs and closes the temporary file and
   // renames it to the report's name.

@@ -82,14 +82,28 @@ void AreaOpen(const Page& p) {
 void FileLine(const Page& p) {
   const char side = p.ctx.Border[7];
   const PassState& s = p.state;
-  p.out.Line(Indented(side) + " " + FitText(s.entry.FileName, 12, ' ') + " " +
-             RightAlign(Grouped(s.entry.Size), 10) + " " + FitText(s.DescHead, 50, ' ') + side);
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Put(side);
+  out.Put(' ');
+  out.Fitted(s.entry.FileName, 12, ' ');
+  out.Put(' ');
+  out.Write(RightAlign(Grouped(s.entry.Size), 10));
+  out.Put(' ');
+  out.Fitted(s.DescHead, 50, ' ');
+  out.Put(side);
+  out.EndLine();
 }
 
 void ContinuationLine(const Page& p) {
   const char side = p.ctx.Border[7];
-  p.out.Line(Indented(side) + Run(25, ' ') + FitText(p.state.DescHead, p.state.DescWidth, ' ') +
-             side);
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Put(side);
+  out.Fill(25, ' ');
+  out.Fitted(p.state.DescHead, p.state.DescWidth, ' ');
+  out.Put(side);
+  out.EndLine();
 }
 
 // The last area's byte total stands one column further right.

@@ -39,13 +39,23 @@ void AreaOpen(const Page& p) {
 
 void FileLine(const Page& p) {
   const PassState& s = p.state;
-  p.out.Line(std::string(Indent) + FitText(s.entry.FileName, 12, ' ') + " " +
-             RightAlign(Grouped(s.entry.Size), 11) + " " + FitText(s.DescHead, Column(s), ' '));
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Fitted(s.entry.FileName, 12, ' ');
+  out.Put(' ');
+  out.Write(RightAlign(Grouped(s.entry.Size), 11));
+  out.Put(' ');
+  out.Fitted(s.DescHead, Column(s), ' ');
+  out.EndLine();
 }
 
 void ContinuationLine(const Page& p) {
   const PassState& s = p.state;
-  p.out.Line(std::string(Indent) + Run(25, ' ') + FitText(s.DescHead, Column(s), ' '));
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Fill(25, ' ');
+  out.Fitted(s.DescHead, Column(s), ' ');
+  out.EndLine();
 }
 
 constexpr Layout kView2 = {AreaRuleAndStatistics, Nothing,          AreaOpen,

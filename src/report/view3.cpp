@@ -66,14 +66,30 @@ void AreaOpen(const Page& p) {
 void FileLine(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
-  p.out.Line(Indented(b[9]) + b[8] + FitText(s.entry.FileName, 12, ' ') + b[8] +
-             RightAlign(Grouped(s.entry.Size), 10) + b[8] + s.DescHead);
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Put(b[9]);
+  out.Put(b[8]);
+  out.Fitted(s.entry.FileName, 12, ' ');
+  out.Put(b[8]);
+  out.Write(RightAlign(Grouped(s.entry.Size), 10));
+  out.Put(b[8]);
+  out.Write(s.DescHead);
+  out.EndLine();
 }
 
 void ContinuationLine(const Page& p) {
   const char bar = p.ctx.Border[8];
-  p.out.Line(std::string(Indent) + " " + bar + Run(12, ' ') + bar + Run(10, ' ') + bar +
-             p.state.DescHead);
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Put(' ');
+  out.Put(bar);
+  out.Fill(12, ' ');
+  out.Put(bar);
+  out.Fill(10, ' ');
+  out.Put(bar);
+  out.Write(p.state.DescHead);
+  out.EndLine();
 }
 
 void ReportClose(const Page& p) {
