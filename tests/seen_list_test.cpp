@@ -76,6 +76,7 @@ TEST(SeenList, RecordedNamesCountAsSeenAndWaitForCommit) {
   seen.Record("NEW1");
   seen.Record("NEW2");
   EXPECT_TRUE(seen.Contains("NEW1"));
+  seen.EndLookups();  // as the run does after the scan: the names stay
   EXPECT_EQ(seen.Pending(), "NEW1\r\nNEW2\r\n");
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\n");  // nothing written before Commit
   ASSERT_TRUE(seen.Commit()) << seen.error();

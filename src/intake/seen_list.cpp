@@ -64,6 +64,10 @@ void SeenList::Record(std::string_view name) {
   state_->pending.append("\r\n");
 }
 
+void SeenList::EndLookups() {
+  if (state_ != nullptr) state_->seen = NameSet();
+}
+
 const std::string& SeenList::Pending() const {
   static const std::string kNone;
   return state_ != nullptr ? state_->pending : kNone;

@@ -39,6 +39,11 @@ class SeenList {
   // Does nothing while the list is not open.
   void Record(std::string_view name);
 
+  // Ends the lookups: the set that answered Contains is freed (a large
+  // first run needs the room for ordering and the report). The recorded
+  // names stay for Commit; nothing more is to be recorded or looked up.
+  void EndLookups();
+
   // The names recorded and not yet committed, each followed by CR LF.
   const std::string& Pending() const;
 

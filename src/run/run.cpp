@@ -65,6 +65,7 @@ int Run(int argc, const char* const* argv, const Platform& platform, std::ostrea
         return Fail(errors, error);
     }
 
+    seen.EndLookups();
     if (FileCount(entries) == 0) {
       RemoveFile(outPutName);
     } else {
