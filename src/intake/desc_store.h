@@ -17,7 +17,7 @@ namespace fileroll {
 
 class DescStore {
  public:
-  static constexpr std::size_t kMemoryBytes = std::size_t{8} << 20;
+  static constexpr std::size_t kMemoryBytes = std::size_t{4} << 20;
 
   // `spillFolder`: where the scratch file may go (a path ending in the
   // separator, or empty for the current folder).
