@@ -8,12 +8,17 @@ namespace {
 
 std::uint64_t HashOf(std::string_view name) {
   std::uint64_t h = std::hash<std::string_view>{}(name);
-  // Mix, so that both the low bits (the slot) and the high bits (the tag)
+  // Mix, so that both the low bits (the slot) and the high byte (the tag)
   // depend on every bit.
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33;
   return h;
+}
+
+std::uint8_t TagOf(std::uint64_t hash) {
+  const auto tag = static_cast<std::uint8_t>(hash >> 56);
+  return tag == 0 ? 1 : tag;
 }
 
 }  // namespace
@@ -32,15 +37,11 @@ void NameSet::Append(std::string_view name) {
 }
 
 std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t tag = hash >> kOffsetBits;
+  const std::size_t mask = tags_.size() - 1;
+  const std::uint8_t tag = TagOf(hash);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot slot = slots_[i];
-    if (slot == 0) return i;
-    if ((slot >> kOffsetBits) == tag &&
-        NameAt((slot & ((Slot{1} << kOffsetBits) - 1)) - 1) == name) {
-      return i;
-    }
+    if (tags_[i] == 0) return i;
+    if (tags_[i] == tag && NameAt(offsets_[i]) == name) return i;
   }
 }
 
@@ -48,14 +49,16 @@ bool NameSet::Place(std::uint64_t offset) {
   const std::string_view name = NameAt(offset);
   const std::uint64_t hash = HashOf(name);
   const std::size_t i = Find(name, hash);
-  if (slots_[i] != 0) return false;
-  slots_[i] = (hash >> kOffsetBits) << kOffsetBits | (offset + 1);
+  if (tags_[i] != 0) return false;
+  tags_[i] = TagOf(hash);
+  offsets_[i] = offset;
   ++count_;
   return true;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
-  slots_.assign(capacity, 0);
+  tags_.assign(capacity, 0);
+  offsets_.assign(capacity, 0);
   count_ = 0;
   for (std::uint64_t offset = 0; offset < indexed_;) {
     Place(offset);
@@ -69,9 +72,9 @@ void NameSet::Index() {
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
     ++incoming;
   }
-  std::size_t capacity = slots_.empty() ? 16 : slots_.size();
+  std::size_t capacity = tags_.empty() ? 16 : tags_.size();
   while ((count_ + incoming) * 10 > capacity * 7) capacity *= 2;  // load at most 0.7
-  if (capacity != slots_.size()) Rebuild(capacity);
+  if (capacity != tags_.size()) Rebuild(capacity);
 
   // A duplicate is not placed; its bytes stay, unreferenced.
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
@@ -81,21 +84,21 @@ void NameSet::Index() {
 }
 
 bool NameSet::Insert(std::string_view name) {
-  if (slots_.empty()) Rebuild(16);
+  if (tags_.empty()) Rebuild(16);
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
   const std::uint64_t hash = HashOf(name);
-  if (slots_[Find(name, hash)] != 0) return false;
+  if (tags_[Find(name, hash)] != 0) return false;
   Append(name);
-  if ((count_ + 1) * 10 > slots_.size() * 7) Rebuild(slots_.size() * 2);
+  if ((count_ + 1) * 10 > tags_.size() * 7) Rebuild(tags_.size() * 2);
   Place(indexed_);
   indexed_ = bytes_.size();
   return true;
 }
 
 bool NameSet::Contains(std::string_view name) const {
-  if (slots_.empty()) return false;
+  if (tags_.empty()) return false;
   if (name.size() > kMaxName) return false;
-  return slots_[Find(name, HashOf(name))] != 0;
+  return tags_[Find(name, HashOf(name))] != 0;
 }
 
 }  // namespace fileroll
