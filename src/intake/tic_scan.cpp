@@ -131,14 +131,18 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   ResetEntryList(entries);
   PackedNames names;
   {
-    std::vector<std::string> listed = ListDirectory(ctx.paths.TicPath);
-    listed.erase(std::remove_if(listed.begin(), listed.end(),
-                                [](const std::string& name) { return !IsTicName(name); }),
-                 listed.end());
-    std::sort(listed.begin(), listed.end(),
-              [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
+    // Sorted as positions in the packed listing: moving four bytes a step
+    // instead of a string costs a fraction of the time.
+    const PackedNames listed = ListDirectory(ctx.paths.TicPath);
+    std::vector<std::uint32_t> tics;
+    tics.reserve(listed.size());
+    for (std::uint32_t i = 0; i < listed.size(); ++i) {
+      if (IsTicName(listed[i])) tics.push_back(i);
+    }
+    std::sort(tics.begin(), tics.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return CompareBytes(listed[a], listed[b]) < 0; });
     // Packed, the names of a million TICs take half the room through the scan.
-    names = Pack(listed);
+    names = Picked(listed, tics);
   }
 
   // Opened before the first TIC is checked; it is not touched when there is

@@ -12,12 +12,12 @@ void PackedNames::Add(std::string_view name) {
   starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
 }
 
-PackedNames Pack(const std::vector<std::string>& names) {
+PackedNames Picked(const PackedNames& names, const std::vector<std::uint32_t>& positions) {
   std::size_t bytes = 0;
-  for (const std::string& name : names) bytes += name.size();
+  for (const std::uint32_t i : positions) bytes += names[i].size();
   PackedNames packed;
-  packed.Reserve(names.size(), bytes);
-  for (const std::string& name : names) packed.Add(name);
+  packed.Reserve(positions.size(), bytes);
+  for (const std::uint32_t i : positions) packed.Add(names[i]);
   return packed;
 }
 
