@@ -65,6 +65,7 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   const std::string TicName = Cut(name);
   const std::string BaseName = BaseNameOf(name);
 
+  // Recorded earlier in this run, for a TIC of the same base name.
   if (settings.UseDupes && scan.seen.Contains(BaseName)) return ScanStatus::Ok;
 
   TicFields fields;
@@ -151,17 +152,19 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
     const ScanStatus status = OpenSeenList(ctx, names, seen, error);
     if (status != ScanStatus::Ok) return status;
   }
-  // Room for every TIC not reported yet, so that a large first run does not
-  // grow the list by copying it (which briefly needs it one and a half times).
-  std::size_t fresh = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) ++fresh;
+  // The TICs not reported yet, looked up once: the ones reported before
+  // would only be passed over again. Room for all of them, so that a large
+  // first run does not grow the list by copying it (which briefly needs it
+  // one and a half times).
+  std::vector<std::uint32_t> fresh;
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
   }
-  entries.records().reserve(fresh);
+  entries.records().reserve(fresh.size());
 
   Scan scan{ctx, seen, entries, error, Folder(ctx.paths.TicPath), FolderLookup(ctx.paths.FilesPath),
             HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  for (const std::uint32_t i : fresh) {
     const ScanStatus status = ProcessTic(scan, std::string(names[i]));
     if (status != ScanStatus::Ok) return status;
   }
