@@ -1,6 +1,5 @@
 #include "intake/tic_scan.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -132,16 +131,14 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   ResetEntryList(entries);
   PackedNames names;
   {
-    // Sorted as positions in the packed listing: moving four bytes a step
-    // instead of a string costs a fraction of the time.
+    // Sorted as positions in the packed listing, not as strings.
     const PackedNames listed = ListDirectory(ctx.paths.TicPath);
     std::vector<std::uint32_t> tics;
     tics.reserve(listed.size());
     for (std::uint32_t i = 0; i < listed.size(); ++i) {
       if (IsTicName(listed[i])) tics.push_back(i);
     }
-    std::sort(tics.begin(), tics.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return CompareBytes(listed[a], listed[b]) < 0; });
+    SortByteWise(listed, tics);
     // Packed, the names of a million TICs take half the room through the scan.
     names = Picked(listed, tics);
   }
