@@ -1,5 +1,6 @@
 #include "intake/tic_scan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -102,7 +103,10 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
 
 bool IsTicName(std::string_view name) {
   if (name.size() <= 4) return false;
-  if (name.find_first_of("\r\n\x1A") != std::string_view::npos) return false;
+  // One pass over the name: find_first_of would search the three bytes
+  // anew for each of its characters.
+  const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == '\x1A'; };
+  if (std::any_of(name.begin(), name.end(), unkeepable)) return false;
   return UpperCase(name.substr(name.size() - 4)) == ".TIC";
 }
 
