@@ -60,14 +60,37 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool got = NextView(view);
+  line.assign(view);
+  return got;
+}
+
+bool LineReader::NextView(std::string_view& line) {
+  // The line's kept bytes are [start, start + kept) of the buffer until the
+  // buffer runs out under it; from then on they are gathered in spill_.
+  std::size_t start = pos_;
+  std::size_t kept = 0;
+  bool spilled = false;
   bool any = false;
+  const auto view = [&] {
+    return spilled ? std::string_view(spill_) : std::string_view(buffer_.get() + start, kept);
+  };
   for (;;) {
-    if (pos_ == end_ && !Fill()) return any;
+    if (pos_ == end_) {
+      if (!spilled) {
+        spill_.assign(buffer_.get() + start, kept);
+        spilled = true;
+      }
+      if (!Fill()) {
+        line = view();
+        return any;
+      }
+    }
     if (skipLf_) {
       skipLf_ = false;
       if (buffer_[pos_] == '\n') {
-        ++pos_;
+        start = ++pos_;
         continue;
       }
     }
@@ -77,11 +100,17 @@ bool LineReader::Next(std::string& line) {
     const std::size_t n = static_cast<std::size_t>(hit - begin);
     if (n > 0) {
       any = true;
-      const std::size_t room = maxLine_ - std::min(line.size(), maxLine_);
-      line.append(begin, std::min(n, room));
+      const std::size_t held = spilled ? spill_.size() : kept;
+      const std::size_t take = std::min(n, maxLine_ - std::min(held, maxLine_));
+      if (spilled) {
+        spill_.append(begin, take);
+      } else {
+        kept += take;
+      }
       pos_ += n;
     }
     if (hit == stop) continue;
+    line = view();
     if (*hit == kEndOfFile) {
       atEnd_ = true;
       end_ = pos_;
