@@ -31,8 +31,23 @@ std::uint64_t HashOf(std::string_view name) {
   return h;
 }
 
-std::uint8_t TagOf(std::uint64_t hash) {
-  const auto tag = static_cast<std::uint8_t>(hash >> 56);
+// A name of up to eight bytes that does not end in a NUL is its own slot
+// value, the bytes from the lowest up and zeros after them: a look-up that
+// meets it reads nothing beyond the slot. TIC base names are eight bytes.
+bool HeldInSlot(std::string_view name) { return name.size() <= 8 && (name.empty() || name.back() != '\0'); }
+
+std::uint64_t SlotValueOf(std::string_view name) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  }
+  return value;
+}
+
+// Seven bits of the hash, and the high bit for a name held in its slot, so
+// that a slot value is only ever compared with one of its kind.
+std::uint8_t TagOf(std::uint64_t hash, bool heldInSlot) {
+  const auto tag = static_cast<std::uint8_t>((heldInSlot ? 0x80 : 0) | hash >> 57);
   return tag == 0 ? 1 : tag;
 }
 
@@ -53,10 +68,12 @@ void NameSet::Append(std::string_view name) {
 
 std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
   const std::size_t mask = tags_.size() - 1;
-  const std::uint8_t tag = TagOf(hash);
+  const bool held = HeldInSlot(name);
+  const std::uint64_t value = held ? SlotValueOf(name) : 0;
+  const std::uint8_t tag = TagOf(hash, held);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     if (tags_[i] == 0) return i;
-    if (tags_[i] == tag && NameAt(offsets_[i]) == name) return i;
+    if (tags_[i] == tag && (held ? slots_[i] == value : NameAt(slots_[i]) == name)) return i;
   }
 }
 
@@ -65,15 +82,16 @@ bool NameSet::Place(std::uint64_t offset) {
   const std::uint64_t hash = HashOf(name);
   const std::size_t i = Find(name, hash);
   if (tags_[i] != 0) return false;
-  tags_[i] = TagOf(hash);
-  offsets_[i] = offset;
+  const bool held = HeldInSlot(name);
+  tags_[i] = TagOf(hash, held);
+  slots_[i] = held ? SlotValueOf(name) : offset;
   ++count_;
   return true;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
   tags_.assign(capacity, 0);
-  offsets_.assign(capacity, 0);
+  slots_.assign(capacity, 0);
   count_ = 0;
   for (std::uint64_t offset = 0; offset < indexed_;) {
     Place(offset);

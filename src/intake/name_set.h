@@ -1,9 +1,10 @@
 // A set of short byte strings held compactly: the names lie one after the
 // other in a single buffer, each behind a two-byte length, and an
-// open-addressing table holds their offsets. A byte of each name's hash sits
-// in an array of its own, a quarter of a megabyte for a hundred thousand
-// names: a look-up that misses, as most of a seen-list's lines do against
-// the names of a TIC folder, is then mostly answered from the cache.
+// open-addressing table holds their offsets, or a short name itself. A byte
+// of each name's hash sits in an array of its own, a quarter of a megabyte
+// for a hundred thousand names: a look-up that misses, as most of a
+// seen-list's lines do against the names of a TIC folder, is then mostly
+// answered from the cache.
 // A seen-list of a million names costs about 30 bytes per name.
 #pragma once
 
@@ -34,7 +35,7 @@ class NameSet {
 
   std::size_t size() const { return count_; }
   std::size_t bytesHeld() const {
-    return bytes_.capacity() + tags_.capacity() + offsets_.capacity() * sizeof(std::uint64_t);
+    return bytes_.capacity() + tags_.capacity() + slots_.capacity() * sizeof(std::uint64_t);
   }
 
  private:
@@ -47,7 +48,7 @@ class NameSet {
 
   std::string bytes_;
   std::vector<std::uint8_t> tags_;       // 0: the slot is empty
-  std::vector<std::uint64_t> offsets_;  // where the slot's name starts in bytes_
+  std::vector<std::uint64_t> slots_;  // a short name, or where the name starts in bytes_
   std::size_t count_ = 0;     // names indexed
   std::size_t indexed_ = 0;   // bytes_ up to here are indexed
 };
