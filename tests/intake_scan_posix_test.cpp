@@ -112,6 +112,22 @@ TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
   EXPECT_EQ(lookup.Length("late"), 3);  // an exact name is always looked at
 }
 
+TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
+  TempDir dir;
+  const auto numbered = [](std::string name, int i) { return name.append(std::to_string(i)); };
+  // Enough names that runs of equal and of merely colliding ones meet.
+  for (int i = 0; i < 300; ++i) WriteFile(dir / numbered("f", i), std::string(i % 7, 'x'));
+  for (const auto& [name, length] : {std::pair{"mIXED", 1}, {"Mixed", 2}, {"MIXEd", 3}, {"mixed", 4}}) {
+    WriteFile(dir / name, std::string(length, 'x'));
+  }
+  WriteFile(dir / "\xE0", "1");
+  FolderLookup lookup(dir.path());
+  EXPECT_EQ(lookup.Length("MIXED"), 3);
+  EXPECT_EQ(lookup.Length("Mixed"), 2);  // the exact name before any other
+  EXPECT_EQ(lookup.Length("\xC0"), std::nullopt);  // only ASCII letters have a case
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(lookup.Length(numbered("F", i)), i % 7) << i;
+}
+
 TEST(TicScan, ATicWhoseNameTheSeenListCouldNotHoldIsSkippedEntirely) {
   Node node;
   for (const std::string name : {"a\rb.tic", "a\nb.tic", "a\x1A" "b.tic"}) node.Announce(name, "F.ZIP");

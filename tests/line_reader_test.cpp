@@ -34,6 +34,16 @@ TEST(LineReader, StopsAtEndOfFileByte) {
   EXPECT_EQ(LinesOf("a\r\x1A\nb"), Lines{"a"});
 }
 
+TEST(LineReader, FindsALineEndAtEveryPlaceOfALine) {
+  for (std::size_t n = 0; n < 20; ++n) {
+    // Bytes that differ from a line end only in the high bit end no line.
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "x\x8D\x8A\x9A"[i % 4];
+    for (const char* end : {"\r\n", "\r", "\n"}) EXPECT_EQ(LinesOf(text + end + "y"), (Lines{text, "y"})) << n;
+    EXPECT_EQ(LinesOf(text + "\x1A" "y"), n == 0 ? Lines{} : Lines{text}) << n;
+  }
+}
+
 TEST(LineReader, KeepsFirst255BytesOfALongLine) {
   const std::string longLine(100000, 'x');
   const Lines lines = LinesOf(longLine + "\r\nnext");

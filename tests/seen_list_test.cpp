@@ -124,6 +124,19 @@ TEST(SeenList, ASecondHolderFindsItLockedUntilTheFirstEnds) {
   EXPECT_EQ(second.Open(path), SeenList::Status::Ok) << second.error();
 }
 
+TEST(NameSet, TellsApartNamesThatDifferOnlyInLengthOrNulBytes) {
+  using namespace std::string_literals;
+  // Names held in their slot, padded with NULs, next to longer ones and to
+  // ones that end in a NUL, which are held by offset.
+  const std::string names[] = {""s,        "\0"s,        "ab"s,        "ab\0"s,     "a\0b"s,      "ab\0\0"s,
+                               "1234567"s, "12345678"s, "1234567\0"s, "123456789"s, "12345678\0"s};
+  NameSet set;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_TRUE(set.Insert(names[i])) << i;
+    for (std::size_t j = 0; j < std::size(names); ++j) EXPECT_EQ(set.Contains(names[j]), j <= i) << i << " " << j;
+  }
+}
+
 TEST(NameSet, HoldsManyNamesThroughGrowth) {
   NameSet set;
   for (int i = 0; i < 5000; i += 2) set.Append(Numbered("N", i));

@@ -1,19 +1,54 @@
 #include "intake/name_set.h"
 
-#include <functional>
+#include <cstring>
 
 namespace fileroll {
 
 namespace {
 
+// Eight bytes at a time, each word folded in by a multiplication, then
+// mixed so that both the low bits (the slot) and the high byte (the tag)
+// depend on every bit. A seen-list's names are about eight bytes long: the
+// library's hash, out of line, took longer to call than to compute.
 std::uint64_t HashOf(std::string_view name) {
-  std::uint64_t h = std::hash<std::string_view>{}(name);
-  // Mix, so that both the low bits (the slot) and the high bits (the tag)
-  // depend on every bit.
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t h = name.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, sizeof word);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 32;
+  }
+  std::uint64_t rest = 0;
+  for (; i < name.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(name[i]);
+  h = (h ^ rest) * kMultiplier;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
   return h;
+}
+
+// A name of up to eight bytes that does not end in a NUL is its own slot
+// value, the bytes from the lowest up and zeros after them: a look-up that
+// meets it reads nothing beyond the slot. TIC base names are eight bytes.
+bool HeldInSlot(std::string_view name) { return name.size() <= 8 && (name.empty() || name.back() != '\0'); }
+
+std::uint64_t SlotValueOf(std::string_view name) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  }
+  return value;
+}
+
+// Seven bits of the hash, and the high bit for a name held in its slot, so
+// that a slot value is only ever compared with one of its kind.
+std::uint8_t TagOf(std::uint64_t hash, bool heldInSlot) {
+  const auto tag = static_cast<std::uint8_t>((heldInSlot ? 0x80 : 0) | hash >> 57);
+  return tag == 0 ? 1 : tag;
 }
 
 }  // namespace
@@ -32,15 +67,13 @@ void NameSet::Append(std::string_view name) {
 }
 
 std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t tag = hash >> kOffsetBits;
+  const std::size_t mask = tags_.size() - 1;
+  const bool held = HeldInSlot(name);
+  const std::uint64_t value = held ? SlotValueOf(name) : 0;
+  const std::uint8_t tag = TagOf(hash, held);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot slot = slots_[i];
-    if (slot == 0) return i;
-    if ((slot >> kOffsetBits) == tag &&
-        NameAt((slot & ((Slot{1} << kOffsetBits) - 1)) - 1) == name) {
-      return i;
-    }
+    if (tags_[i] == 0) return i;
+    if (tags_[i] == tag && (held ? slots_[i] == value : NameAt(slots_[i]) == name)) return i;
   }
 }
 
@@ -48,13 +81,16 @@ bool NameSet::Place(std::uint64_t offset) {
   const std::string_view name = NameAt(offset);
   const std::uint64_t hash = HashOf(name);
   const std::size_t i = Find(name, hash);
-  if (slots_[i] != 0) return false;
-  slots_[i] = (hash >> kOffsetBits) << kOffsetBits | (offset + 1);
+  if (tags_[i] != 0) return false;
+  const bool held = HeldInSlot(name);
+  tags_[i] = TagOf(hash, held);
+  slots_[i] = held ? SlotValueOf(name) : offset;
   ++count_;
   return true;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
+  tags_.assign(capacity, 0);
   slots_.assign(capacity, 0);
   count_ = 0;
   for (std::uint64_t offset = 0; offset < indexed_;) {
@@ -69,9 +105,9 @@ void NameSet::Index() {
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
     ++incoming;
   }
-  std::size_t capacity = slots_.empty() ? 16 : slots_.size();
+  std::size_t capacity = tags_.empty() ? 16 : tags_.size();
   while ((count_ + incoming) * 10 > capacity * 7) capacity *= 2;  // load at most 0.7
-  if (capacity != slots_.size()) Rebuild(capacity);
+  if (capacity != tags_.size()) Rebuild(capacity);
 
   // A duplicate is not placed; its bytes stay, unreferenced.
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
@@ -81,21 +117,21 @@ void NameSet::Index() {
 }
 
 bool NameSet::Insert(std::string_view name) {
-  if (slots_.empty()) Rebuild(16);
+  if (tags_.empty()) Rebuild(16);
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
   const std::uint64_t hash = HashOf(name);
-  if (slots_[Find(name, hash)] != 0) return false;
+  if (tags_[Find(name, hash)] != 0) return false;
   Append(name);
-  if ((count_ + 1) * 10 > slots_.size() * 7) Rebuild(slots_.size() * 2);
+  if ((count_ + 1) * 10 > tags_.size() * 7) Rebuild(tags_.size() * 2);
   Place(indexed_);
   indexed_ = bytes_.size();
   return true;
 }
 
 bool NameSet::Contains(std::string_view name) const {
-  if (slots_.empty()) return false;
+  if (tags_.empty()) return false;
   if (name.size() > kMaxName) return false;
-  return slots_[Find(name, HashOf(name))] != 0;
+  return tags_[Find(name, HashOf(name))] != 0;
 }
 
 }  // namespace fileroll

@@ -1,6 +1,10 @@
 // A set of short byte strings held compactly: the names lie one after the
 // other in a single buffer, each behind a two-byte length, and an
-// open-addressing table holds their offsets with a few bits of their hash.
+// open-addressing table holds their offsets, or a short name itself. A byte
+// of each name's hash sits in an array of its own, a quarter of a megabyte
+// for a hundred thousand names: a look-up that misses, as most of a
+// seen-list's lines do against the names of a TIC folder, is then mostly
+// answered from the cache.
 // A seen-list of a million names costs about 30 bytes per name.
 #pragma once
 
@@ -30,12 +34,11 @@ class NameSet {
   bool Contains(std::string_view name) const;
 
   std::size_t size() const { return count_; }
-  std::size_t bytesHeld() const { return bytes_.capacity() + slots_.capacity() * sizeof(Slot); }
+  std::size_t bytesHeld() const {
+    return bytes_.capacity() + tags_.capacity() + slots_.capacity() * sizeof(std::uint64_t);
+  }
 
  private:
-  using Slot = std::uint64_t;  // 0: empty; else tag << kOffsetBits | (offset + 1)
-  static constexpr int kOffsetBits = 40;
-
   std::string_view NameAt(std::uint64_t offset) const;
   // The slot holding `name`, or the empty slot where it would go.
   std::size_t Find(std::string_view name, std::uint64_t hash) const;
@@ -44,7 +47,8 @@ class NameSet {
   bool Place(std::uint64_t offset);
 
   std::string bytes_;
-  std::vector<Slot> slots_;
+  std::vector<std::uint8_t> tags_;       // 0: the slot is empty
+  std::vector<std::uint64_t> slots_;  // a short name, or where the name starts in bytes_
   std::size_t count_ = 0;     // names indexed
   std::size_t indexed_ = 0;   // bytes_ up to here are indexed
 };

@@ -42,8 +42,8 @@ SeenList::Status SeenList::Open(const std::string& path, const NameSet* only) {
   }
   // A line of the file takes as many bytes in the set as with CR LF.
   if (auto length = state->file.Length()) state->seen.Reserve(static_cast<std::size_t>(*length) + 64);
-  std::string line;
-  while (reader->Next(line)) {
+  std::string_view line;
+  while (reader->NextView(line)) {
     if (only == nullptr || only->Contains(line)) state->seen.Append(line);
   }
   state->seen.Index();

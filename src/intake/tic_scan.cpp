@@ -69,6 +69,7 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   const std::string TicName = Cut(name);
   const std::string BaseName = BaseNameOf(name);
 
+  // Recorded earlier in this run, for a TIC of the same base name.
   if (settings.UseDupes && scan.seen.Contains(BaseName)) return ScanStatus::Ok;
 
   TicFields fields;
@@ -111,7 +112,10 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
 
 bool IsTicName(std::string_view name) {
   if (name.size() <= 4) return false;
-  if (name.find_first_of("\r\n\x1A") != std::string_view::npos) return false;
+  // One pass over the name: find_first_of would search the three bytes
+  // anew for each of its characters.
+  const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == '\x1A'; };
+  if (std::any_of(name.begin(), name.end(), unkeepable)) return false;
   return UpperCase(name.substr(name.size() - 4)) == ".TIC";
 }
 
@@ -143,14 +147,16 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   ResetEntryList(entries);
   PackedNames names;
   {
-    std::vector<std::string> listed = ListDirectory(ctx.paths.TicPath);
-    listed.erase(std::remove_if(listed.begin(), listed.end(),
-                                [](const std::string& name) { return !IsTicName(name); }),
-                 listed.end());
-    std::sort(listed.begin(), listed.end(),
-              [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
+    // Sorted as positions in the packed listing, not as strings.
+    const PackedNames listed = ListDirectory(ctx.paths.TicPath);
+    std::vector<std::uint32_t> tics;
+    tics.reserve(listed.size());
+    for (std::uint32_t i = 0; i < listed.size(); ++i) {
+      if (IsTicName(listed[i])) tics.push_back(i);
+    }
+    SortByteWise(listed, tics);
     // Packed, the names of a million TICs take half the room through the scan.
-    names = Pack(listed);
+    names = Picked(listed, tics);
   }
 
   // Opened before the first TIC is checked; it is not touched when there is
@@ -159,13 +165,15 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
     const ScanStatus status = OpenSeenList(ctx, names, seen, error);
     if (status != ScanStatus::Ok) return status;
   }
-  // Room for every TIC not reported yet, so that a large first run does not
-  // grow the list by copying it (which briefly needs it one and a half times).
-  std::size_t fresh = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) ++fresh;
+  // The TICs not reported yet, looked up once: the ones reported before
+  // would only be passed over again. Room for all of them, so that a large
+  // first run does not grow the list by copying it (which briefly needs it
+  // one and a half times).
+  std::vector<std::uint32_t> fresh;
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
   }
-  entries.records().reserve(fresh);
+  entries.records().reserve(fresh.size());
 
   Scan scan{ctx,
             seen,
@@ -177,7 +185,7 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
             Folder(ctx.paths.TicPath),
             FolderLookup(ctx.paths.FilesPath),
             HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  for (const std::uint32_t i : fresh) {
     const ScanStatus status = ProcessTic(scan, std::string(names[i]));
     if (status != ScanStatus::Ok) return status;
   }

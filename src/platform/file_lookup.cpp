@@ -1,7 +1,5 @@
 #include "platform/file_lookup.h"
 
-#include <algorithm>
-
 #include "platform/files.h"
 #include "run/text.h"
 
@@ -14,15 +12,23 @@ unsigned char Folded(char c) {
   return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + 0x20) : b;
 }
 
-// Compares ignoring ASCII case, byte-wise otherwise, the shorter prefix first.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = Folded(a[i]);
-    const unsigned char y = Folded(b[i]);
-    if (x != y) return x < y ? -1 : 1;
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Folded(a[i]) != Folded(b[i])) return false;
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return true;
+}
+
+// FNV-1a over the folded bytes, mixed so that the low bits (the slot)
+// depend on every byte.
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (const char c : name) h = (h ^ Folded(c)) * 0x100000001b3ULL;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
 }
 
 }  // namespace
@@ -32,39 +38,39 @@ bool IsPlainName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+// A hash table rather than a sorted listing: a folder of a hundred thousand
+// files is looked up a few thousand times at most, and sorting it ignoring
+// case cost more than all those look-ups.
 void FolderLookup::TakeListing() {
-  std::vector<std::string> names = ListDirectory(folder_.path());
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int folded = CompareFolded(a, b);
-    return folded != 0 ? folded < 0 : CompareBytes(a, b) < 0;
-  });
-  names_ = Pack(names);
+  names_ = ListDirectory(folder_.path());
+  std::size_t capacity = 16;
+  while (capacity < 2 * names_.size()) capacity *= 2;  // load at most 0.5
+  slots_.assign(capacity, 0);
+  const std::size_t mask = capacity - 1;
+  for (std::uint32_t i = 0; i < names_.size(); ++i) {
+    std::size_t at = FoldedHash(names_[i]) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = i + 1;
+  }
   indexed_ = true;
 }
 
 std::optional<std::string> FolderLookup::Resolve(const std::string& name, bool& exactListed) {
   exactListed = false;
   if (!indexed_) TakeListing();
-  const std::size_t count = names_.size();
-  // The first position whose name is not below `name`, ignoring case.
-  std::size_t first = 0;
-  for (std::size_t span = count; span > 0;) {
-    const std::size_t half = span / 2;
-    if (CompareFolded(names_[first + half], name) < 0) {
-      first += half + 1;
-      span -= half + 1;
-    } else {
-      span = half;
-    }
-  }
-  if (first == count || CompareFolded(names_[first], name) != 0) return std::nullopt;
-  for (std::size_t i = first; i < count && CompareFolded(names_[i], name) == 0; ++i) {
-    if (names_[i] == name) {
+  const std::size_t mask = slots_.size() - 1;
+  std::optional<std::string_view> smallest;
+  for (std::size_t at = FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const std::string_view listed = names_[slots_[at] - 1];
+    if (!EqualFolded(listed, name)) continue;
+    if (listed == name) {
       exactListed = true;
       return name;
     }
+    if (!smallest || CompareBytes(listed, *smallest) < 0) smallest = listed;
   }
-  return std::string(names_[first]);
+  if (!smallest) return std::nullopt;
+  return std::string(*smallest);
 }
 
 std::optional<std::int64_t> FolderLookup::Length(const std::string& name) {

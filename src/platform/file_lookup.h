@@ -42,7 +42,11 @@ class FolderLookup {
 
   Folder folder_;
   bool indexed_ = false;
-  PackedNames names_;  // sorted ignoring case, then byte-wise
+  PackedNames names_;  // as listed
+  // Open addressing by the hash of a name ignoring case: 0 is empty, else
+  // one more than the name's position in names_. Names equal ignoring case
+  // all stand in one run of slots.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace fileroll

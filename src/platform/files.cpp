@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <utility>
 
 #ifdef _WIN32
@@ -123,23 +124,23 @@ bool RemoveFile(const std::string& path) {
 #endif
 }
 
-std::vector<std::string> ListDirectory(const std::string& folder) {
-  std::vector<std::string> names;
+PackedNames ListDirectory(const std::string& folder) {
+  PackedNames names;
 #ifdef _WIN32
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = data.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
+    const std::string_view name = data.cFileName;
+    if (name != "." && name != "..") names.Add(name);
   } while (FindNextFileA(find, &data));
   FindClose(find);
 #else
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.Add(name);
   }
   closedir(dir);
 #endif

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "platform/packed_names.h"
 
 namespace fileroll {
 
@@ -51,7 +52,7 @@ bool RemoveFile(const std::string& path);
 
 // The names in a folder, "." and ".." left out, in the order the system gives.
 // A folder that cannot be read lists nothing.
-std::vector<std::string> ListDirectory(const std::string& folder);
+PackedNames ListDirectory(const std::string& folder);
 
 // The system's text for the last failed call (errno).
 std::string LastErrorText();

@@ -26,7 +26,10 @@ class PackedNames {
   std::vector<std::uint32_t> starts_{0};  // where each name starts, and the end
 };
 
-// The names in the given order, packed.
-PackedNames Pack(const std::vector<std::string>& names);
+// Puts the positions into the byte-wise order of the names there.
+void SortByteWise(const PackedNames& names, std::vector<std::uint32_t>& positions);
+
+// The names at the given positions, in that order, packed.
+PackedNames Picked(const PackedNames& names, const std::vector<std::uint32_t>& positions);
 
 }  // namespace fileroll

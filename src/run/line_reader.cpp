@@ -1,6 +1,7 @@
 #include "run/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,17 +11,28 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kEndOfFile = 0x1A;
 
-// The first CR, LF or end-of-file byte in [begin, stop), or stop. Three
-// vectorised searches over a short line beat testing it byte by byte; each
-// search only looks before what the previous one found.
+// The first CR, LF or end-of-file byte in [begin, stop), or stop. Eight
+// bytes are tested at a time: a word holds one of the three when one of its
+// bytes, xored with it, is zero. A seen-list's lines are ten bytes long, too
+// short for three library searches to pay for their setting up.
 const char* FirstStop(const char* begin, const char* stop) {
-  const char* hit = stop;
-  for (const char c : {'\r', '\n', kEndOfFile}) {
-    if (const void* found = std::memchr(begin, c, static_cast<std::size_t>(hit - begin))) {
-      hit = static_cast<const char*>(found);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const char* at = begin;
+  for (; stop - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    std::uint64_t zeros = 0;
+    for (const char c : {'\r', '\n', kEndOfFile}) {
+      const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+      zeros |= (x - kOnes) & ~x & kHighBits;
     }
+    if (zeros != 0) break;
   }
-  return hit;
+  for (; at < stop; ++at) {
+    if (*at == '\r' || *at == '\n' || *at == kEndOfFile) return at;
+  }
+  return stop;
 }
 }  // namespace
 
@@ -48,14 +60,37 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool got = NextView(view);
+  line.assign(view);
+  return got;
+}
+
+bool LineReader::NextView(std::string_view& line) {
+  // The line's kept bytes are [start, start + kept) of the buffer until the
+  // buffer runs out under it; from then on they are gathered in spill_.
+  std::size_t start = pos_;
+  std::size_t kept = 0;
+  bool spilled = false;
   bool any = false;
+  const auto view = [&] {
+    return spilled ? std::string_view(spill_) : std::string_view(buffer_.get() + start, kept);
+  };
   for (;;) {
-    if (pos_ == end_ && !Fill()) return any;
+    if (pos_ == end_) {
+      if (!spilled) {
+        spill_.assign(buffer_.get() + start, kept);
+        spilled = true;
+      }
+      if (!Fill()) {
+        line = view();
+        return any;
+      }
+    }
     if (skipLf_) {
       skipLf_ = false;
       if (buffer_[pos_] == '\n') {
-        ++pos_;
+        start = ++pos_;
         continue;
       }
     }
@@ -65,11 +100,17 @@ bool LineReader::Next(std::string& line) {
     const std::size_t n = static_cast<std::size_t>(hit - begin);
     if (n > 0) {
       any = true;
-      const std::size_t room = maxLine_ - std::min(line.size(), maxLine_);
-      line.append(begin, std::min(n, room));
+      const std::size_t held = spilled ? spill_.size() : kept;
+      const std::size_t take = std::min(n, maxLine_ - std::min(held, maxLine_));
+      if (spilled) {
+        spill_.append(begin, take);
+      } else {
+        kept += take;
+      }
       pos_ += n;
     }
     if (hit == stop) continue;
+    line = view();
     if (*hit == kEndOfFile) {
       atEnd_ = true;
       end_ = pos_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "run/text.h"
@@ -21,6 +22,9 @@ class LineReader {
 
   // The next line, without its line end; false at the end of the file.
   bool Next(std::string& line);
+  // The same as a view that holds until the next call: a line that lies
+  // within the buffer is not copied.
+  bool NextView(std::string_view& line);
 
  private:
   bool Fill();
@@ -28,6 +32,7 @@ class LineReader {
   InputFile file_;
   std::size_t maxLine_;
   std::unique_ptr<char[]> buffer_;
+  std::string spill_;  // a line that runs past the buffer's end, gathered
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::size_t read_ = 0;  // bytes read from the file so far
