@@ -128,6 +128,13 @@ bool NameSet::Insert(std::string_view name) {
   return true;
 }
 
+void NameSet::DropIndex() {
+  std::vector<std::uint8_t>().swap(tags_);
+  std::vector<std::uint64_t>().swap(slots_);
+  count_ = 0;
+  indexed_ = 0;
+}
+
 bool NameSet::Contains(std::string_view name) const {
   if (tags_.empty()) return false;
   if (name.size() > kMaxName) return false;

@@ -33,6 +33,23 @@ class NameSet {
   bool Insert(std::string_view name);
   bool Contains(std::string_view name) const;
 
+  // Frees the table that answers Contains; the names stay, and Insert
+  // builds it anew.
+  void DropIndex();
+
+  // Where the names end in the buffer: a mark for ForEachFrom.
+  std::size_t End() const { return bytes_.size(); }
+  // Calls `f` with each name added from the mark `from` on, in the order
+  // they were added (duplicates that Append kept included).
+  template <typename F>
+  void ForEachFrom(std::size_t from, F f) const {
+    for (std::size_t offset = from; offset < bytes_.size();) {
+      const std::string_view name = NameAt(offset);
+      f(name);
+      offset += 2 + name.size();
+    }
+  }
+
   std::size_t size() const { return count_; }
   std::size_t bytesHeld() const {
     return bytes_.capacity() + tags_.capacity() + slots_.capacity() * sizeof(std::uint64_t);

@@ -16,8 +16,9 @@ constexpr char kEndOfFileMark = 0x1A;
 struct SeenList::State {
   std::string path;
   LockedFile file;
+  // The lines kept from the file, then the names recorded in this run.
   NameSet seen;
-  std::string pending;  // names recorded in this run, each with CR LF
+  std::size_t pendingFrom = 0;  // where the names not yet committed start
 };
 
 SeenList::SeenList() = default;
@@ -47,6 +48,7 @@ SeenList::Status SeenList::Open(const std::string& path, const NameSet* only) {
     if (only == nullptr || only->Contains(line)) state->seen.Append(line);
   }
   state->seen.Index();
+  state->pendingFrom = state->seen.End();
   state_ = std::move(state);
   return Status::Ok;
 }
@@ -57,24 +59,29 @@ bool SeenList::Contains(std::string_view name) const {
   return state_ != nullptr && state_->seen.Contains(name);
 }
 
+// A recorded name is held once, in the set: the text to append is made from
+// it only when needed.
 void SeenList::Record(std::string_view name) {
   if (state_ == nullptr) return;
   state_->seen.Insert(name);
-  state_->pending.append(name);
-  state_->pending.append("\r\n");
 }
 
 void SeenList::EndLookups() {
-  if (state_ != nullptr) state_->seen = NameSet();
+  if (state_ != nullptr) state_->seen.DropIndex();
 }
 
-const std::string& SeenList::Pending() const {
-  static const std::string kNone;
-  return state_ != nullptr ? state_->pending : kNone;
+std::string SeenList::Pending() const {
+  std::string pending;
+  if (state_ == nullptr) return pending;
+  state_->seen.ForEachFrom(state_->pendingFrom, [&pending](std::string_view name) {
+    pending += name;
+    pending += "\r\n";
+  });
+  return pending;
 }
 
 bool SeenList::Commit() {
-  if (state_ == nullptr || state_->pending.empty()) return true;
+  if (state_ == nullptr || state_->seen.End() == state_->pendingFrom) return true;
   LockedFile& file = state_->file;
   const std::optional<std::int64_t> length = file.Length();
   if (!length) {
@@ -96,7 +103,7 @@ bool SeenList::Commit() {
   // Never glue a name onto a last line that has no line end.
   std::string tail;
   if (ok && at > 0 && last != '\r' && last != '\n') tail = "\r\n";
-  tail += state_->pending;
+  tail += Pending();
   // The bytes past the old end go first: when they fail (a full disk), the
   // old content, end-of-file marks included, is still whole and only needs
   // cutting back. Only then are the marks written over, in place.
@@ -113,7 +120,7 @@ bool SeenList::Commit() {
     file.Sync();
     return false;
   }
-  state_->pending.clear();
+  state_->pendingFrom = state_->seen.End();
   return true;
 }
 

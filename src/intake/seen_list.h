@@ -35,7 +35,8 @@ class SeenList {
   // byte for byte.
   bool Contains(std::string_view name) const;
 
-  // Records a name to be appended by Commit; it counts as seen at once.
+  // Records a name to be appended by Commit; it counts as seen at once. A
+  // name already seen is not recorded again.
   // Does nothing while the list is not open.
   void Record(std::string_view name);
 
@@ -45,7 +46,7 @@ class SeenList {
   void EndLookups();
 
   // The names recorded and not yet committed, each followed by CR LF.
-  const std::string& Pending() const;
+  std::string Pending() const;
 
   // Appends the recorded names, each with CR LF, and makes them durable.
   // True at once when nothing is pending. On failure the file is cut back to
