@@ -4,7 +4,11 @@
 // names of those TICs come from the generator's admitted.lst, so the floor
 // pays for no decisions, only for reading that list.
 //
-//   fileroll_floor TicPath FilesPath SeenList AdmittedList
+//   fileroll_floor TicPath FilesPath SeenList AdmittedList [--list-files]
+//
+// With --list-files it lists FilesPath as well: the work a run adds when an
+// announced name is not on disk in the case the TIC gives, so the folder has
+// to be searched ignoring case (the generator's mixed-case files).
 //
 // Prints what it touched, so the harness can check it did the whole job.
 #include <dirent.h>
@@ -46,8 +50,9 @@ std::int64_t ListFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: fileroll_floor TicPath FilesPath SeenList AdmittedList\n");
+  const bool listFiles = argc == 6 && std::string(argv[5]) == "--list-files";
+  if (argc != 5 && !listFiles) {
+    std::fprintf(stderr, "usage: fileroll_floor TicPath FilesPath SeenList AdmittedList [--list-files]\n");
     return 2;
   }
   const std::string ticPath = std::string(argv[1]) + "/";
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::int64_t listed = ListFolder(ticPath);
+  if (listFiles) ListFolder(filesPath);
   const std::int64_t seenBytes = ReadAll(argv[3], buffer, nullptr);
 
   std::int64_t tics = 0;

@@ -139,7 +139,7 @@ def measure(build, folder, scenario, runs):
     cwd = os.path.join(folder, f"view{scenario.view}")
     console = os.path.join(out, "console.txt")
 
-    walls, floors, rss = [], [], []
+    walls, floors, listing_floors, rss = [], [], [], []
     for run in range(runs + 1):
         if os.path.exists(seen_master):
             shutil.copyfile(seen_master, seen)
@@ -162,11 +162,15 @@ def measure(build, folder, scenario, runs):
             touched = dict(kv.split("=") for kv in f.read().split())
         if code != 0 or int(touched["tics"]) != info["fresh"] or int(touched["files"]) != info["fresh"]:
             raise Failure(f"{scenario.name}: the floor did not touch every admitted TIC: {touched}")
+        listing_wall, _, _ = timed([floor, tics, files, seen_master, "admitted.lst", "--list-files"],
+                                   folder, console)
         if run > 0:
             walls.append(wall)
             floors.append(floor_wall)
+            listing_floors.append(listing_wall)
             rss.append(peak)
-    return info, statistics.median(walls), statistics.median(floors), max(rss)
+    return (info, statistics.median(walls), statistics.median(floors),
+            statistics.median(listing_floors), max(rss))
 
 
 def main():
@@ -186,8 +190,8 @@ def main():
             if args.only and scenario.name not in args.only:
                 continue
             folder = ensure_node(build, data, scenario.node)
-            info, wall, floor, peak = measure(build, folder, scenario, args.runs)
-            results.append((scenario, info, wall, floor, peak))
+            info, wall, floor, listing_floor, peak = measure(build, folder, scenario, args.runs)
+            results.append((scenario, info, wall, floor, listing_floor, peak))
             print(f"measured {scenario.name}: {wall:.3f} s (floor {floor:.3f} s)", flush=True)
     except Failure as failure:
         print(f"bench: FAILED: {failure}", file=sys.stderr)
@@ -202,7 +206,7 @@ def main():
     print(header)
     print("-" * len(header))
     by_name = {}
-    for scenario, info, wall, floor, peak in results:
+    for scenario, info, wall, floor, _, peak in results:
         ratio = wall / floor
         limit = memory_limit_mib(info["listed"], info["seen_lines"])
         target = f"<={scenario.ratio_target}" if scenario.ratio_target else "-"
@@ -226,7 +230,13 @@ def main():
         if not ok:
             missed.append(f"scale {small_tics} -> {big_tics}")
     print()
-    for scenario, info, wall, floor, peak in results:
+    # For reference, not a target: the floor plus one listing of FilesPath,
+    # which a run needs as soon as one announced name is not found as it is.
+    print("against the floor with FilesPath listed too:")
+    for scenario, info, wall, _, listing_floor, _ in results:
+        print(f"  {scenario.name:<24} floor+listing {listing_floor:.3f} s  ratio {wall / listing_floor:.2f}")
+    print()
+    for scenario, info, wall, floor, _, peak in results:
         print(f"bench: {scenario.name} tics={info['tics']} wall_s={wall:.4f} floor_s={floor:.4f}"
               f" ratio={wall / floor:.3f} peak_rss_mib={peak:.1f} us_per_tic={wall / info['tics'] * 1e6:.2f}")
     print()
