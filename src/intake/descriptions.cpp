@@ -63,8 +63,8 @@ void CollectDescriptions(const RunContext& ctx, const Folder& tics, const std::s
   DescriptionLines lines(ctx.settings.UseLDesc);
   if (auto file = tics.Open(TicName)) {
     LineReader reader(std::move(*file));
-    std::string line;
-    while (reader.Next(line)) lines.Take(line);
+    std::string_view line;
+    while (reader.NextView(line)) lines.Take(line);
   }
   UnpackDescriptions(lines.Packed(), list);
 }

@@ -76,8 +76,8 @@ ScanStatus ProcessTic(Scan& scan, const std::string& name) {
   scan.lines.Clear();
   if (auto file = scan.tics.Open(name)) {
     LineReader reader(std::move(*file));
-    std::string line;
-    while (reader.Next(line)) {
+    std::string_view line;
+    while (reader.NextView(line)) {
       ApplyTicLine(fields, line);
       if (scan.describe) scan.lines.Take(line);
     }
