@@ -130,45 +130,11 @@ std::optional<std::int64_t> LockedFile::Length() const {
 }
 
 bool LockedFile::ReadAt(std::int64_t offset, char* buffer, std::size_t n) const {
-  while (n > 0) {
-#ifdef _WIN32
-    if (_lseeki64(fd_, offset, SEEK_SET) < 0) return false;
-    const long got = _read(fd_, buffer, static_cast<unsigned>(n > (1u << 30) ? (1u << 30) : n));
-#else
-    const ssize_t got = pread(fd_, buffer, n, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-#endif
-    if (got < 0) return false;
-    if (got == 0) {
-      errno = EIO;  // the file is shorter than it said
-      return false;
-    }
-    buffer += got;
-    offset += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return ReadWholeAt(fd_, offset, buffer, n);
 }
 
 bool LockedFile::WriteAt(std::int64_t offset, const char* data, std::size_t n) {
-  while (n > 0) {
-#ifdef _WIN32
-    if (_lseeki64(fd_, offset, SEEK_SET) < 0) return false;
-    const long put = _write(fd_, data, static_cast<unsigned>(n > (1u << 30) ? (1u << 30) : n));
-#else
-    const ssize_t put = pwrite(fd_, data, n, static_cast<off_t>(offset));
-    if (put < 0 && errno == EINTR) continue;
-#endif
-    if (put < 0) return false;
-    if (put == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += put;
-    offset += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
+  return WriteWholeAt(fd_, offset, data, n);
 }
 
 bool LockedFile::Sync() {

@@ -147,6 +147,48 @@ PackedNames ListDirectory(const std::string& folder) {
   return names;
 }
 
+bool ReadWholeAt(int fd, std::int64_t offset, char* buffer, std::size_t n) {
+  while (n > 0) {
+#ifdef _WIN32
+    if (_lseeki64(fd, offset, SEEK_SET) < 0) return false;
+    const long got = _read(fd, buffer, static_cast<unsigned>(n > (1u << 30) ? (1u << 30) : n));
+#else
+    const ssize_t got = pread(fd, buffer, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+#endif
+    if (got < 0) return false;
+    if (got == 0) {
+      errno = EIO;  // the file is shorter than it said
+      return false;
+    }
+    buffer += got;
+    offset += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteWholeAt(int fd, std::int64_t offset, const char* data, std::size_t n) {
+  while (n > 0) {
+#ifdef _WIN32
+    if (_lseeki64(fd, offset, SEEK_SET) < 0) return false;
+    const long put = _write(fd, data, static_cast<unsigned>(n > (1u << 30) ? (1u << 30) : n));
+#else
+    const ssize_t put = pwrite(fd, data, n, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+#endif
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data += put;
+    offset += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 std::string LastErrorText() { return std::strerror(errno); }
 
 }  // namespace fileroll

@@ -54,6 +54,12 @@ bool RemoveFile(const std::string& path);
 // A folder that cannot be read lists nothing.
 PackedNames ListDirectory(const std::string& folder);
 
+// Whole transfers at an offset of an open descriptor: false unless every
+// byte was read or written, with errno set (EIO for a file found shorter,
+// ENOSPC for a write that took nothing).
+bool ReadWholeAt(int fd, std::int64_t offset, char* buffer, std::size_t n);
+bool WriteWholeAt(int fd, std::int64_t offset, const char* data, std::size_t n);
+
 // The system's text for the last failed call (errno).
 std::string LastErrorText();
 

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/files.h"
+
 namespace fileroll {
 
 SpillFile::~SpillFile() {
@@ -37,28 +39,6 @@ bool SpillFile::Create(const std::string& folder) {
   }
   return fd_ >= 0;
 }
-
-bool SpillFile::WriteAt(std::int64_t offset, const char* data, std::size_t n) {
-  if (_lseeki64(fd_, offset, SEEK_SET) < 0) return false;
-  while (n > 0) {
-    const int put = _write(fd_, data, static_cast<unsigned>(n > (1u << 30) ? (1u << 30) : n));
-    if (put <= 0) return false;
-    data += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-bool SpillFile::ReadAt(std::int64_t offset, char* buffer, std::size_t n) const {
-  if (_lseeki64(fd_, offset, SEEK_SET) < 0) return false;
-  while (n > 0) {
-    const int got = _read(fd_, buffer, static_cast<unsigned>(n > (1u << 30) ? (1u << 30) : n));
-    if (got <= 0) return false;
-    buffer += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
 #else
 bool SpillFile::Create(const std::string& folder) {
   const std::string where = folder.empty() ? "." : folder;
@@ -75,30 +55,14 @@ bool SpillFile::Create(const std::string& folder) {
   fcntl(fd_, F_SETFD, FD_CLOEXEC);
   return true;
 }
+#endif
 
 bool SpillFile::WriteAt(std::int64_t offset, const char* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t put = pwrite(fd_, data, n, static_cast<off_t>(offset));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    offset += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
+  return WriteWholeAt(fd_, offset, data, n);
 }
 
 bool SpillFile::ReadAt(std::int64_t offset, char* buffer, std::size_t n) const {
-  while (n > 0) {
-    const ssize_t got = pread(fd_, buffer, n, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer += got;
-    offset += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return ReadWholeAt(fd_, offset, buffer, n);
 }
-#endif
 
 }  // namespace fileroll
