@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "run/line_reader.h"
+#include "platform/line_reader.h"
 
 namespace fileroll {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "run/borders.h"
-#include "run/settings.h"
-#include "run/text.h"
+#include "config/borders.h"
+#include "config/settings.h"
+#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;

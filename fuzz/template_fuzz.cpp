@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 #include "report/template.h"
-#include "run/text.h"
+#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;

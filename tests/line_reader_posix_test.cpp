@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/line_reader.h"
+#include "platform/line_reader.h"
 #include "test_support.h"
 
 namespace fileroll {

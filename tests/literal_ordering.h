@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "lists/entry_list.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll::literal {
 

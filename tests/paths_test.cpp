@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/program_path.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lists/entry_list.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 #include "test_support.h"
 
 namespace fileroll::testing {

@@ -1,10 +1,10 @@
-#include "run/settings.h"
+#include "config/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "run/borders.h"
+#include "config/borders.h"
 #include "test_support.h"
 
 namespace fileroll {

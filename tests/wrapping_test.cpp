@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report/wrapping.h"
-#include "run/text.h"
+#include "base/text.h"
 #include "report_fixture.h"
 
 namespace fileroll {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "run/line_reader.h"
-#include "run/text.h"
+#include "platform/line_reader.h"
+#include "base/text.h"
 
 namespace fileroll {
 

@@ -5,7 +5,7 @@
 
 #include "lists/entry_list.h"
 #include "platform/folder.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 

@@ -5,7 +5,7 @@
 #include "intake/name_set.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
-#include "run/line_reader.h"
+#include "platform/line_reader.h"
 
 namespace fileroll {
 

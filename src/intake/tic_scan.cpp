@@ -13,8 +13,8 @@
 #include "platform/files.h"
 #include "platform/folder.h"
 #include "platform/packed_names.h"
-#include "run/line_reader.h"
-#include "run/text.h"
+#include "platform/line_reader.h"
+#include "base/text.h"
 
 namespace fileroll {
 

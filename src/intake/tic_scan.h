@@ -8,7 +8,7 @@
 #include "intake/desc_store.h"
 #include "intake/seen_list.h"
 #include "lists/entry_list.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 

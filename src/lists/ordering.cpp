@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/text.h"
+#include "base/text.h"
 
 // Each pass is a selection by exchange: for every position p, the first
 // position m of the smallest key in the rest of the range is found and the

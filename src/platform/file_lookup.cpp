@@ -1,7 +1,7 @@
 #include "platform/file_lookup.h"
 
 #include "platform/files.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

@@ -7,7 +7,7 @@
 
 #include "lists/entry_list.h"
 #include "report/report_file.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "run/line_reader.h"
-#include "run/settings.h"
-#include "run/text.h"
+#include "platform/line_reader.h"
+#include "config/settings.h"
+#include "base/text.h"
 
 namespace fileroll {
 

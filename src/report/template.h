@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "report/report_file.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 

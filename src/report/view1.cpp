@@ -2,7 +2,7 @@
 // box on its own; style 2 stacks the areas in one box parted by double rules.
 #include "report/layouts.h"
 #include "report/pieces.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

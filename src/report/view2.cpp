@@ -2,7 +2,7 @@
 // DescWidth - 1 characters wide.
 #include "report/layouts.h"
 #include "report/pieces.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

@@ -3,7 +3,7 @@
 // into a final empty box after the last area.
 #include "report/layouts.h"
 #include "report/pieces.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

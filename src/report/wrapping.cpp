@@ -1,6 +1,6 @@
 #include "report/wrapping.h"
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

@@ -5,7 +5,7 @@
 #include "intake/desc_store.h"
 #include "lists/entry_list.h"
 #include "report/area_pass.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 

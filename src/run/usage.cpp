@@ -1,6 +1,6 @@
 #include "run/usage.h"
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

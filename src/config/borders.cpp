@@ -1,4 +1,4 @@
-#include "run/borders.h"
+#include "config/borders.h"
 
 #include "platform/files.h"
 

@@ -6,8 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/free_space.h"
-#include "run/borders.h"
-#include "run/settings.h"
+#include "config/borders.h"
+#include "config/settings.h"
 
 namespace fileroll {
 

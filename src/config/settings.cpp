@@ -1,7 +1,7 @@
-#include "run/settings.h"
+#include "config/settings.h"
 
-#include "run/line_reader.h"
-#include "run/text.h"
+#include "platform/line_reader.h"
+#include "base/text.h"
 
 namespace fileroll {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "run/text.h"
+#include "base/text.h"
 
 namespace fileroll {
 

@@ -1,5 +1,5 @@
 #include "platform/program_path.h"
-#include "run/run_context.h"
+#include "config/run_context.h"
 
 namespace fileroll {
 
