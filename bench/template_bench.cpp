@@ -6,15 +6,16 @@
 #include <string>
 
 #include "report/template.h"
+#include "test_support.h"
 
 namespace fileroll::bench {
 namespace {
 
-const Platform& FixedPlatform() {
-  static const Platform platform{
-      [] { return LocalTime{2024, 3, 7, 21, 5, 9, 4}; },
-      [](int drive) -> std::int64_t { return drive == 0 ? 123456789012 : -1; }};
-  return platform;
+Env& FixedPlatform() {
+  static testing::ClockEnv env;
+  env.clock = [] { return LocalTime{2024, 3, 7, 21, 5, 9, 4}; };
+  env.freeSpace = [](int drive) -> std::int64_t { return drive == 0 ? 123456789012 : -1; };
+  return env;
 }
 
 void Expand(benchmark::State& state, std::string line, bool closing) {

@@ -59,7 +59,7 @@ std::vector<Texts> SampleDescriptions() {
 TEST(DescStore, KeptLinesComeBackWhetherInMemoryInTheScratchFileOrNotYetWritten) {
   TempDir dir;
   for (const std::size_t memoryBytes : {std::size_t{0}, std::size_t{1000}, std::size_t{64} << 20}) {
-    DescStore store(dir.path(), memoryBytes);
+    DescStore store(SystemEnv(), dir.path(), memoryBytes);
     const std::vector<Texts> all = SampleDescriptions();
     std::vector<std::uint64_t> refs;
     for (const Texts& lines : all) refs.push_back(store.Keep(Packed(lines)));
@@ -77,7 +77,7 @@ TEST(DescStore, KeptLinesComeBackWhetherInMemoryInTheScratchFileOrNotYetWritten)
 
 TEST(DescStore, LinesTheScratchFileCouldNotTakeAreNotToBeHad) {
   TempDir dir;
-  DescStore store(dir / "missing/", 100);
+  DescStore store(SystemEnv(), dir / "missing/", 100);
   const std::uint64_t inMemory = store.Keep(Packed({"kept in memory"}));
   const Texts big(5000, std::string(240, 'x'));  // over a megabyte: written at once
   const std::uint64_t lost = store.Keep(Packed(big));
@@ -96,10 +96,17 @@ TEST(DescStore, LinesTheScratchFileCouldNotTakeAreNotToBeHad) {
 std::string ScanAndReport(Node& node, DescStore& store, bool removeTicsBetween) {
   SeenList seen;
   EntryList entries;
-  std::string error;
-  EXPECT_EQ(ScanTics(node.ctx, seen, entries, store, error), ScanStatus::Ok);
+  EXPECT_TRUE(node.ScanInto(seen, entries, store).ok());
   if (removeTicsBetween) std::filesystem::remove_all(node.dir / "tic");
-  EXPECT_TRUE(WriteReport(node.ctx, entries, store, error)) << error;
+  std::unique_ptr<Folder> tics;
+  if (!removeTicsBetween) EXPECT_TRUE(SystemEnv().OpenFolder(node.ctx.paths.TicPath, &tics).ok());
+  std::unique_ptr<Folder> none;
+  EXPECT_TRUE(SystemEnv().OpenFolder(node.dir.path(), &none).ok());
+  ReportFile out(node.ctx.paths.OutPutName);
+  EXPECT_TRUE(out.Create(SystemEnv()).ok());
+  const Status written = WriteReport(node.ctx, entries, store, tics ? *tics : *none, out);
+  EXPECT_TRUE(written.ok()) << written.message();
+  EXPECT_TRUE(out.Publish(SystemEnv()).ok());
   return ReadFile(node.ctx.paths.OutPutName);
 }
 
@@ -109,7 +116,7 @@ TEST(DescStore, TheReportShowsTheLinesTheScanRead) {
   testing::WriteFile(node.dir / "files/A.ZIP", "abc");
   node.ctx.settings.View = 3;
   // A TIC removed once it was judged still shows what it said.
-  DescStore kept(node.dir.path());
+  DescStore kept(SystemEnv(), node.dir.path());
   EXPECT_NE(ScanAndReport(node, kept, true).find("read by the scan"), std::string::npos);
 }
 
@@ -123,7 +130,7 @@ TEST(DescStore, LinesThatWereNotKeptAreReadFromTheTicAgain) {
   node.Tic("A.TIC", text);
   testing::WriteFile(node.dir / "files/A.ZIP", "abc");
   node.ctx.settings.View = 1;
-  DescStore noScratchFile(node.dir / "missing/", 0);
+  DescStore noScratchFile(SystemEnv(), node.dir / "missing/", 0);
   EXPECT_NE(ScanAndReport(node, noScratchFile, false).find("the last line"), std::string::npos);
 }
 

@@ -18,7 +18,10 @@ using Texts = std::vector<std::string>;
 struct TicFolder {
   TempDir dir;
   RunContext ctx;
-  TicFolder() { ctx.paths.TicPath = dir.path(); }
+  TicFolder() {
+    ctx.paths.TicPath = dir.path();
+    ctx.env = &SystemEnv();
+  }
 
   Texts Collect(const std::string& name, const Texts& lines) {
     std::string text;
@@ -29,7 +32,9 @@ struct TicFolder {
   Texts Collect(const std::string& name) {
     DescList list;
     AddDescLine(list, DescLine{"left over"});
-    CollectDescriptions(ctx, Folder(ctx.paths.TicPath), name, list);
+    std::unique_ptr<Folder> folder;
+    EXPECT_TRUE(ctx.env->OpenFolder(ctx.paths.TicPath, &folder).ok());
+    EXPECT_TRUE(CollectDescriptions(ctx, *folder, name, list).ok());
     Texts texts;
     for (const DescLine& line : list.records()) texts.push_back(line.Text);
     return texts;

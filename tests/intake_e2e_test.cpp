@@ -67,7 +67,7 @@ TEST(IntakeRun, ALockedSeenListMeansAnotherRunAndNothingIsTouched) {
   WriteFile(f.dir / "files/NEW.ZIP", "zip");
   WriteFile(f.Report(), "the other run's report");
   SeenList otherRun;
-  ASSERT_EQ(otherRun.Open(f.Dup()), SeenList::Status::Ok);
+  ASSERT_TRUE(otherRun.Open(SystemEnv(), f.Dup()).ok());
   const auto result = f.Run();
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "fileroll: " + f.Dup() + ": locked by another run\n");

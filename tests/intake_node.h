@@ -22,6 +22,7 @@ struct Node {
     MakeDir(dir / "files");
     MakeDir(dir / "exe");
     ctx.paths = Paths{dir / "tic/", dir / "files/", dir / "report.txt", dir / "exe/"};
+    ctx.env = &SystemEnv();
   }
   void Tic(const std::string& name, const std::string& text) { WriteFile(dir / "tic/" + name, text); }
   // A TIC of area AREA announcing `file`, and that file with `length` bytes.
@@ -31,22 +32,34 @@ struct Node {
   }
   std::string Dup() const { return dir / "exe/fileroll.dup"; }
 
+  // The scan as the run driver makes it: the folders opened, the TICs
+  // listed, the seen-list opened when there are any.
+  Status ScanInto(SeenList& seen, EntryList& entries, DescStore& descriptions) {
+    std::unique_ptr<Folder> tics, files;
+    FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.TicPath, &tics));
+    FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.FilesPath, &files));
+    PackedNames names;
+    FILEROLL_TRY(ListTics(*tics, &names));
+    if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
+    return ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, descriptions);
+  }
+
   struct Result {
-    ScanStatus status;
+    Status status;
     std::vector<FileEntry> entries;
     std::string recorded;  // the names recorded, each with CR LF
-    std::string error;
   };
   // Scans and commits what was recorded, as the run driver does.
   Result Scan() {
     SeenList seen;
     EntryList entries;
-    DescStore descriptions(dir / "");
+    DescStore descriptions(*ctx.env, dir / "");
     Result result;
-    result.status = ScanTics(ctx, seen, entries, descriptions, result.error);
+    result.status = ScanInto(seen, entries, descriptions);
     result.entries = entries.records();
     result.recorded = seen.Pending();
-    EXPECT_TRUE(seen.Commit()) << seen.error();
+    const Status committed = seen.Commit();
+    EXPECT_TRUE(committed.ok()) << committed.message();
     return result;
   }
 };

@@ -44,13 +44,9 @@ TEST(TicScan, ASeenListThatCannotBeOpenedFailsTheScan) {
   Node node;
   MakeDir(node.Dup());
   node.Announce("A.TIC", "A.ZIP");
-  SeenList seen;
-  EntryList entries;
-  DescStore descriptions(node.dir / "");
-  std::string error;
-  EXPECT_EQ(ScanTics(node.ctx, seen, entries, descriptions, error), ScanStatus::SeenListFailed);
-  EXPECT_EQ(error, node.Dup() + ": Is a directory");
-  EXPECT_EQ(FileCount(entries), 0);
+  const auto result = node.Scan();
+  EXPECT_EQ(result.status.message(), node.Dup() + ": Is a directory");
+  EXPECT_TRUE(result.entries.empty());
 }
 
 TEST(TicScan, TicsMatchInAnyCaseAndAreTakenInByteOrder) {
@@ -98,15 +94,32 @@ TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
   }
 }
 
+// A look-up in a folder of the real file system; nothing for a name that is
+// absent.
+struct LookupIn {
+  explicit LookupIn(const std::string& path) {
+    EXPECT_TRUE(SystemEnv().OpenFolder(path, &folder).ok());
+    lookup = std::make_unique<FolderLookup>(*folder, path);
+  }
+  std::optional<std::int64_t> Length(const std::string& name) {
+    std::int64_t length = 0;
+    const Status status = lookup->Length(name, &length);
+    EXPECT_TRUE(status.ok() || status.IsAbsent()) << status.message();
+    return status.ok() ? std::optional<std::int64_t>(length) : std::nullopt;
+  }
+  std::unique_ptr<Folder> folder;
+  std::unique_ptr<FolderLookup> lookup;
+};
+
 TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
   TempDir dir;
   WriteFile(dir / "EXACT", "1");
   WriteFile(dir / "lower", "22");
-  FolderLookup lookup(dir.path());
+  LookupIn lookup(dir.path());
   EXPECT_EQ(lookup.Length("EXACT"), 1);
-  EXPECT_FALSE(lookup.Indexed());
+  EXPECT_FALSE(lookup.lookup->Indexed());
   EXPECT_EQ(lookup.Length("LOWER"), 2);
-  EXPECT_TRUE(lookup.Indexed());
+  EXPECT_TRUE(lookup.lookup->Indexed());
   WriteFile(dir / "late", "333");  // not in the listing taken before
   EXPECT_EQ(lookup.Length("LATE"), std::nullopt);
   EXPECT_EQ(lookup.Length("late"), 3);  // an exact name is always looked at
@@ -121,7 +134,7 @@ TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
     WriteFile(dir / name, std::string(length, 'x'));
   }
   WriteFile(dir / "\xE0", "1");
-  FolderLookup lookup(dir.path());
+  LookupIn lookup(dir.path());
   EXPECT_EQ(lookup.Length("MIXED"), 3);
   EXPECT_EQ(lookup.Length("Mixed"), 2);  // the exact name before any other
   EXPECT_EQ(lookup.Length("\xC0"), std::nullopt);  // only ASCII letters have a case

@@ -51,7 +51,7 @@ TEST(TicScan, OutcomeTable) {
     node.Tic("T.TIC", tic);
     if (c.filePresent) WriteFile(node.dir / "files/F.ZIP", "abc");
     const auto result = node.Scan();
-    EXPECT_EQ(result.status, ScanStatus::Ok);
+    EXPECT_TRUE(result.status.ok()) << result.status.message();
     ASSERT_EQ(result.entries.size(), c.added ? 1u : 0u) << c.what;
     if (c.added) {
       const FileEntry& e = result.entries[0];
@@ -191,12 +191,12 @@ TEST(TicScan, TheSeenListIsOpenedAtTheFirstCheckOnly) {
   Node node;
   WriteFile(node.dir / "tic/README.TXT", "not a TIC");
   const auto result = node.Scan();
-  EXPECT_EQ(result.status, ScanStatus::Ok);
+  EXPECT_TRUE(result.status.ok()) << result.status.message();
   EXPECT_FALSE(FileExists(node.Dup()));
 
-  Node missingFolder;  // a TIC folder that does not exist lists nothing
+  Node missingFolder;  // a TIC folder that does not exist fails the scan
   missingFolder.ctx.paths.TicPath = missingFolder.dir / "none/";
-  EXPECT_TRUE(missingFolder.Scan().entries.empty());
+  EXPECT_EQ(missingFolder.Scan().status.message(), missingFolder.dir / "none/: No such file or directory");
   EXPECT_FALSE(FileExists(missingFolder.Dup()));
 }
 
@@ -205,15 +205,15 @@ TEST(TicScan, ALockedSeenListStopsTheScanAndChangesNothing) {
   WriteFile(node.Dup(), "OLD\r\n");
   node.Announce("A.TIC", "A.ZIP");
   SeenList otherRun;
-  ASSERT_EQ(otherRun.Open(node.Dup()), SeenList::Status::Ok);
+  ASSERT_TRUE(otherRun.Open(*node.ctx.env, node.Dup()).ok());
   SeenList seen;
   EntryList entries;
-  DescStore descriptions(node.dir / "");
-  std::string error;
-  EXPECT_EQ(ScanTics(node.ctx, seen, entries, descriptions, error), ScanStatus::SeenListLocked);
-  EXPECT_EQ(error, node.Dup() + ": locked by another run");
+  DescStore descriptions(*node.ctx.env, node.dir / "");
+  const Status status = node.ScanInto(seen, entries, descriptions);
+  EXPECT_TRUE(status.IsLocked());
+  EXPECT_EQ(status.message(), node.Dup() + ": locked by another run");
   EXPECT_EQ(FileCount(entries), 0);
-  EXPECT_TRUE(seen.Commit());
+  EXPECT_TRUE(seen.Commit().ok());
   EXPECT_EQ(ReadFile(node.Dup()), "OLD\r\n");
 }
 
@@ -261,7 +261,7 @@ TEST(TicScan, HostileFileValuesAreNeverOpened) {
 TEST(TicScan, NothingAdmittedLeavesAnEmptyList) {
   Node node;
   const auto result = node.Scan();
-  EXPECT_EQ(result.status, ScanStatus::Ok);
+  EXPECT_TRUE(result.status.ok()) << result.status.message();
   EXPECT_TRUE(result.entries.empty());
 }
 

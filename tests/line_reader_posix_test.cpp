@@ -15,13 +15,14 @@ using Lines = std::vector<std::string>;
 TEST(LineReader, ReadsWhatTheFileHoldsWhenReadNotWhenOpened) {
   testing::TempDir dir;
   testing::WriteFile(dir / "f", "a\r\n");
-  auto reader = LineReader::Open(dir / "f");
-  ASSERT_TRUE(reader.has_value());
+  std::unique_ptr<SequentialFile> file;
+  ASSERT_TRUE(SystemEnv().OpenForReading(dir / "f", &file).ok());
   // Grown past a whole buffer after the open, so no single read takes it all.
   testing::WriteFile(dir / "f", "a\r\n" + std::string(70000, 'b') + "\r\nc\r\n");
+  LineReader reader(*file);
   Lines lines;
-  std::string line;
-  while (reader->Next(line)) lines.push_back(line);
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
   EXPECT_EQ(lines, (Lines{"a", std::string(255, 'b'), "c"}));
 }
 

@@ -7,31 +7,36 @@
 namespace fileroll {
 namespace {
 
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  testing::TempDir dir;
-  testing::WriteFile(dir / "f", bytes);
-  auto reader = LineReader::Open(dir / "f");
-  EXPECT_TRUE(reader.has_value());
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader->Next(line)) lines.push_back(line);
+using Lines = std::vector<std::string>;
+
+// Read in pieces of `chunk` bytes, as a file may come.
+Lines LinesOf(const std::string& bytes, EndMark mark = EndMark::kEndsFile, std::size_t chunk = SIZE_MAX) {
+  testing::StringFile file(bytes, chunk);
+  LineReader reader(file, mark);
+  Lines lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  EXPECT_TRUE(reader.status().ok());
   return lines;
 }
 
-using Lines = std::vector<std::string>;
-
 TEST(LineReader, EndsLinesAtCrLfCrOrLf) {
-  EXPECT_EQ(LinesOf("a\r\nb\rc\nd"), (Lines{"a", "b", "c", "d"}));
-  EXPECT_EQ(LinesOf("a\n\rb"), (Lines{"a", "", "b"}));
-  EXPECT_EQ(LinesOf("a\r\n\r\n"), (Lines{"a", ""}));
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
+    EXPECT_EQ(LinesOf("a\r\nb\rc\nd", EndMark::kEndsFile, chunk), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(LinesOf("a\n\rb", EndMark::kEndsFile, chunk), (Lines{"a", "", "b"}));
+    EXPECT_EQ(LinesOf("a\r\n\r\n", EndMark::kEndsFile, chunk), (Lines{"a", ""}));
+  }
   EXPECT_EQ(LinesOf(""), Lines{});
   EXPECT_EQ(LinesOf("\r\n"), Lines{""});
 }
 
-TEST(LineReader, StopsAtEndOfFileByte) {
+TEST(LineReader, StopsAtEndOfFileByteOrEndsALineThereWhereAsked) {
   EXPECT_EQ(LinesOf("a\r\nb\x1A" "c\r\n"), (Lines{"a", "b"}));
   EXPECT_EQ(LinesOf("\x1A" "a"), Lines{});
   EXPECT_EQ(LinesOf("a\r\x1A\nb"), Lines{"a"});
+  EXPECT_EQ(LinesOf("a\r\nb\x1A" "c\r\n", EndMark::kEndsLine), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf("OLD1\r\n\x1A" "F1\r\n", EndMark::kEndsLine), (Lines{"OLD1", "", "F1"}));
+  EXPECT_EQ(LinesOf("A\r\n\x1A\x1A", EndMark::kEndsLine), (Lines{"A", "", ""}));
 }
 
 TEST(LineReader, FindsALineEndAtEveryPlaceOfALine) {
@@ -59,13 +64,20 @@ TEST(LineReader, CrLfSplitAcrossBufferBoundaryIsOneLineEnd) {
   EXPECT_EQ(lines[1], "z");
 }
 
-TEST(InputFile, FoldersAndMissingFilesDoNotOpen) {
-  testing::TempDir dir;
-  testing::MakeDir(dir / "sub");
-  EXPECT_FALSE(InputFile::Open(dir / "sub").has_value());
-  EXPECT_FALSE(InputFile::Open(dir / "missing").has_value());
-  testing::WriteFile(dir / "real", "12345");
-  EXPECT_EQ(FileLength(dir / "real"), 5);
+// A failed read is no end of file: the lines after it are not to be had,
+// and the reader says so instead of passing the rest off as missing.
+TEST(LineReader, AFailedReadEndsTheLinesWithItsStatus) {
+  const std::string bytes = "a\r\n" + std::string(70000, 'b') + "\r\nc\r\n";
+  for (const std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
+    testing::StringFile file(bytes, 65536, failAt);
+    LineReader reader(file);
+    Lines lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    EXPECT_FALSE(reader.status().ok()) << failAt;
+    EXPECT_EQ(reader.status().message(), "memory: Input/output error");
+    EXPECT_LE(lines.size(), 1u) << failAt;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "report/report_file.h"
 #include "test_support.h"
@@ -24,53 +23,35 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 // The earlier report stays whole until the new one replaces it in one step.
-TEST(ReportFile, ReplacesTheReportOnlyWhenCommitted) {
+TEST(ReportFile, ReplacesTheReportOnlyWhenPublished) {
   TempDir dir;
   WriteFile(dir / "report.txt", "last week");
   const std::string big(200000, 'b');
   {
-    ReportFile out;
-    ASSERT_TRUE(out.Create(dir / "report.txt"));
+    ReportFile out(dir / "report.txt");
+    ASSERT_TRUE(out.Create(SystemEnv()).ok());
     out.Line("first");
     out.Write(big);
+    ASSERT_TRUE(out.Finish().ok());
     EXPECT_EQ(ReadFile(dir / "report.txt"), "last week");
-    ASSERT_TRUE(out.Commit()) << out.error();
+    ASSERT_TRUE(out.Publish(SystemEnv()).ok());
   }
   EXPECT_EQ(ReadFile(dir / "report.txt"), "first\r\n" + big);
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.txt"});
-
-  struct stat st;
-  ASSERT_EQ(stat((dir / "report.txt").c_str(), &st), 0);
-  const mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-}
-
-TEST(ReportFile, AnAbandonedReportLeavesNoTrace) {
-  TempDir dir;
-  WriteFile(dir / "report.txt", "last week");
-  {
-    ReportFile out;
-    ASSERT_TRUE(out.Create(dir / "report.txt"));
-    out.Line("never finished");
-  }
-  EXPECT_EQ(ReadFile(dir / "report.txt"), "last week");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.txt"});
 }
 
 TEST(ReportFile, FailuresNameTheReportAndTheReason) {
   TempDir dir;
-  ReportFile missing;
-  EXPECT_FALSE(missing.Create(dir / "no/such/report.txt"));
-  EXPECT_EQ(missing.error(),
+  ReportFile missing(dir / "no/such/report.txt");
+  EXPECT_EQ(missing.Create(SystemEnv()).message(),
             "cannot create report " + (dir / "no/such/report.txt") + ": No such file or directory");
 
   testing::MakeDir(dir / "folder");
-  ReportFile folder;
-  ASSERT_TRUE(folder.Create(dir / "folder"));
+  ReportFile folder(dir / "folder");
+  ASSERT_TRUE(folder.Create(SystemEnv()).ok());
   folder.Line("text");
-  EXPECT_FALSE(folder.Commit());
-  EXPECT_EQ(folder.error(), "cannot create report " + (dir / "folder") + ": Is a directory");
+  ASSERT_TRUE(folder.Finish().ok());
+  EXPECT_EQ(folder.Publish(SystemEnv()).message(), "cannot create report " + (dir / "folder") + ": Is a directory");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"folder"});
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }

@@ -74,8 +74,9 @@ std::int64_t FixedFreeSpace(int drive) {
 
 ReportFixture::ReportFixture() {
   ctx.paths = DerivePaths(dir / "tic", dir / "files", dir / "report.txt", dir.path());
-  ctx.platform.clock = FixedTime;
-  ctx.platform.freeSpace = FixedFreeSpace;
+  env.clock = FixedTime;
+  env.freeSpace = FixedFreeSpace;
+  ctx.env = &env;
 }
 
 void ReportFixture::Add(const std::string& area, const std::string& fileName, std::int64_t size,
@@ -95,9 +96,13 @@ std::string ReportFixture::Render() {
   const DescriptionSource describe = [this](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
     for (const std::string& text : descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
+    return Status::Ok();
   };
-  std::string error;
-  if (!WriteReport(ctx, entries, describe, error)) return "report failed: " + error;
+  ReportFile out(ctx.paths.OutPutName);
+  Status status = out.Create(env);
+  if (status.ok()) status = WriteReport(ctx, entries, describe, out);
+  if (status.ok()) status = out.Publish(env);
+  if (!status.ok()) return "report failed: " + status.message();
   return ReadFile(ctx.paths.OutPutName);
 }
 

@@ -46,6 +46,7 @@ class ReportFixture {
   std::string Render();
 
   TempDir dir;
+  ClockEnv env;
   RunContext ctx;
   EntryList entries;
   std::map<std::string, std::vector<std::string>> descriptions;  // by TicName

@@ -26,18 +26,21 @@ constexpr Layout kRecording = {
     [](const Page& p) { Mark(p, "FileLine"); },
     [](const Page& p) { Mark(p, "ContinuationLine"); },
     [](const Page& p) { Mark(p, "ReportClose"); },
+    53,
 };
 
 std::vector<std::string> Record(testing::ReportFixture& node) {
-  ReportFile out;
-  EXPECT_TRUE(out.Create(node.ctx.paths.OutPutName));
+  ReportFile out(node.ctx.paths.OutPutName);
+  EXPECT_TRUE(out.Create(node.env).ok());
   PassState state;
   const DescriptionSource describe = [&node](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
     for (const std::string& text : node.descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
+    return Status::Ok();
   };
-  WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out);
-  EXPECT_TRUE(out.Commit()) << out.error();
+  EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out).ok());
+  EXPECT_TRUE(out.Finish().ok());
+  EXPECT_TRUE(out.Publish(node.env).ok());
   return ReportLines(testing::ReadFile(node.ctx.paths.OutPutName));
 }
 
@@ -93,7 +96,8 @@ TEST(AreaDescriptions, FirstMatchingLineWins) {
                      "SPACES    \r\n"
                      "SOFT \x8D\xE0 kept\r\n"
                      "TAB\tjoined to the tag\r\n");
-  const AreaDescriptions descriptions = AreaDescriptions::Load(dir / "areadesc.fch");
+  AreaDescriptions descriptions;
+  ASSERT_TRUE(AreaDescriptions::Load(SystemEnv(), dir / "areadesc.fch", &descriptions).ok());
   struct Case {
     std::string area, desc;
   } cases[] = {
@@ -102,8 +106,8 @@ TEST(AreaDescriptions, FirstMatchingLineWins) {
       {"NONE", "Description Not Available"},
   };
   for (const Case& c : cases) EXPECT_EQ(descriptions.LookupAreaDesc(c.area), c.desc) << c.area;
-  EXPECT_EQ(AreaDescriptions::Load(dir / "missing").LookupAreaDesc("UTILS"),
-            "Description Not Available");
+  ASSERT_TRUE(AreaDescriptions::Load(SystemEnv(), dir / "missing", &descriptions).ok());
+  EXPECT_EQ(descriptions.LookupAreaDesc("UTILS"), "Description Not Available");
 }
 
 TEST(WriteReport, TotalsAreTheSameInEveryView) {

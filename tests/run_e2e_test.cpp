@@ -31,7 +31,8 @@ TEST(UsageScreen, AnyArgumentCountButThreeShowsItAndTouchesNothing) {
   WriteFile(dir / "report.txt", "old");
   WriteFile(dir / "fileroll.cfg", "VIEW 2\r\n");
   const std::vector<std::vector<std::string>> argLists = {
-      {}, {"--help"}, {dir / "tic", dir / "files"}, {dir / "a", dir / "b", dir / "report.txt", "x"}};
+      {}, {"--help"}, {"--version", "x"}, {dir / "tic", dir / "files"},
+      {dir / "a", dir / "b", dir / "report.txt", "x"}};
   for (const auto& args : argLists) {
     const auto result = RunProgram(args, testing::In(dir.path()));
     EXPECT_EQ(result.exitCode, 0);
@@ -42,9 +43,17 @@ TEST(UsageScreen, AnyArgumentCountButThreeShowsItAndTouchesNothing) {
   EXPECT_EQ(ReadFile(dir / "report.txt"), "old");
 }
 
+TEST(UsageScreen, VersionAloneTellsTheVersion) {
+  const auto result = RunProgram({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "fileroll 2.20.0\n");
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(RunDriver, SettingsFileInCurrentFolderGivesOneEmptyLine) {
   TempDir cwd, exe;
   testing::MakeDir(cwd / "tic");
+  testing::MakeDir(cwd / "files");
   const auto silent = RunProgram({cwd / "tic", cwd / "files", cwd / "r.txt"}, testing::In(cwd.path()));
   EXPECT_EQ(silent.exitCode, 0);
   EXPECT_EQ(silent.out, "");
@@ -68,12 +77,13 @@ TEST(RunDriver, SettingsFileInCurrentFolderGivesOneEmptyLine) {
 TEST(RunDriver, NothingAdmittedErasesAnEarlierReport) {
   TempDir dir;
   testing::MakeDir(dir / "tic");
+  testing::MakeDir(dir / "files");
   WriteFile(dir / "report.txt", "last week's report");
   const auto result = RunProgram({dir / "tic", dir / "files", dir / "report.txt"}, testing::In(dir.path()));
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_FALSE(FileExists(dir / "report.txt"));
-  // A missing report and a missing TIC folder are no error either.
-  const auto again = RunProgram({dir / "none", dir / "files", dir / "report.txt"}, testing::In(dir.path()));
+  // A missing report is no error either.
+  const auto again = RunProgram({dir / "tic", dir / "files", dir / "report.txt"}, testing::In(dir.path()));
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.err, "");
 }

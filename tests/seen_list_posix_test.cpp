@@ -23,12 +23,12 @@ TEST(SeenList, AnotherProcessFindsItLockedWhileARunHoldsIt) {
   TempDir dir;
   const std::string path = dir / "fileroll.dup";
   SeenList first;
-  ASSERT_EQ(first.Open(path), SeenList::Status::Ok);
+  ASSERT_TRUE(first.Open(SystemEnv(), path).ok());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     SeenList other;
-    _exit(other.Open(path) == SeenList::Status::Locked ? 0 : 1);
+    _exit(other.Open(SystemEnv(), path).IsLocked() ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -46,8 +46,7 @@ TEST(SeenList, AListThatIsNoFileFailsNamingFileAndReason) {
   };
   for (const auto& [path, message] : cases) {
     SeenList seen;
-    EXPECT_EQ(seen.Open(path), SeenList::Status::Failed) << path;
-    EXPECT_EQ(seen.error(), message);
+    EXPECT_EQ(seen.Open(SystemEnv(), path).message(), message);
     EXPECT_FALSE(seen.IsOpen());
     EXPECT_FALSE(seen.Contains("X"));
   }
@@ -66,10 +65,11 @@ TEST(SeenList, AFailedCommitLeavesTheFileAsBefore) {
       const rlimit limit{10, 10};  // the append fails part-way
       setrlimit(RLIMIT_FSIZE, &limit);
       SeenList seen;
-      if (seen.Open(path) != SeenList::Status::Ok) _exit(2);
+      if (!seen.Open(SystemEnv(), path).ok()) _exit(2);
       for (int i = 0; i < 100; ++i) seen.Record("NAME" + std::to_string(i));
-      if (seen.Commit()) _exit(3);
-      _exit(seen.error() == path + ": File too large" ? 0 : 4);
+      const Status committed = seen.Commit();
+      if (committed.ok()) _exit(3);
+      _exit(committed.message() == path + ": File too large" ? 0 : 4);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -26,7 +26,7 @@ std::string Numbered(const char* prefix, int i) {
 TEST(SeenList, OpenCreatesAMissingListEmpty) {
   TempDir dir;
   SeenList seen;
-  ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok) << seen.error();
+  ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup").ok());
   EXPECT_TRUE(seen.IsOpen());
   EXPECT_TRUE(FileExists(dir / "fileroll.dup"));
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "");
@@ -39,13 +39,13 @@ TEST(SeenList, KeepsOnlyTheWantedLinesWhenAsked) {
   NameSet only;
   for (const char* name : {"WANTED", "wanted", "NEW"}) only.Insert(name);
   SeenList seen;
-  ASSERT_EQ(seen.Open(dir / "fileroll.dup", &only), SeenList::Status::Ok) << seen.error();
+  ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup", &only).ok());
   EXPECT_TRUE(seen.Contains("WANTED"));
   EXPECT_FALSE(seen.Contains("wanted"));  // the line has a blank after it
   EXPECT_FALSE(seen.Contains("NEW"));
   seen.Record("NEW");
   EXPECT_TRUE(seen.Contains("NEW"));
-  ASSERT_TRUE(seen.Commit()) << seen.error();
+  ASSERT_TRUE(seen.Commit().ok());
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD1\r\nWANTED\r\nOLD2\r\nwanted \r\nNEW\r\n");
 }
 
@@ -54,7 +54,7 @@ TEST(SeenList, MatchesWholeLinesByteForByte) {
   WriteFile(dir / "fileroll.dup", "CRLF\r\nCR\rLF\nBLANK \r\nlower\r\n\r\n" + std::string(300, 'L') +
                                       "\r\nLAST\x1A" "AFTER\r\n");
   SeenList seen;
-  ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok);
+  ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup").ok());
   const std::pair<std::string, bool> cases[] = {
       {"CRLF", true},   {"CR", true},     {"LF", true},     {"BLANK ", true},
       {"BLANK", false},  // the blank is part of the line
@@ -62,7 +62,7 @@ TEST(SeenList, MatchesWholeLinesByteForByte) {
       {"", true},        // the empty line
       {std::string(255, 'L'), true},  // of a longer line the first 255 characters count
       {std::string(300, 'L'), false},
-      {"LAST", true},   {"AFTER", false},  // 0x1A ends the list
+      {"LAST", true},   {"AFTER", true},  // 0x1A ends a line, not the list
       {"CRL", false},
   };
   for (const auto& [name, seenIt] : cases) EXPECT_EQ(seen.Contains(name), seenIt) << name;
@@ -72,17 +72,17 @@ TEST(SeenList, RecordedNamesCountAsSeenAndWaitForCommit) {
   TempDir dir;
   WriteFile(dir / "fileroll.dup", "OLD\r\n");
   SeenList seen;
-  ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok);
+  ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup").ok());
   seen.Record("NEW1");
   seen.Record("NEW2");
   EXPECT_TRUE(seen.Contains("NEW1"));
   seen.EndLookups();  // as the run does after the scan: the names stay
   EXPECT_EQ(seen.Pending(), "NEW1\r\nNEW2\r\n");
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\n");  // nothing written before Commit
-  ASSERT_TRUE(seen.Commit()) << seen.error();
+  ASSERT_TRUE(seen.Commit().ok());
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\nNEW1\r\nNEW2\r\n");
   EXPECT_EQ(seen.Pending(), "");
-  ASSERT_TRUE(seen.Commit());  // nothing pending: nothing written
+  ASSERT_TRUE(seen.Commit().ok());  // nothing pending: nothing written
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\nNEW1\r\nNEW2\r\n");
 }
 
@@ -97,14 +97,19 @@ TEST(SeenList, CommitNeverGluesANameOntoAnUnterminatedLastLine) {
       {"OLD\r\n\x1A", "OLD\r\nNEW\r\n"},
       {"OLD\x1A\x1A", "OLD\r\nNEW\r\n"},
       {"\x1A", "NEW\r\n"},
+      // A mark inside the list ends a line: the append goes after the names behind it.
+      {"OLD1\r\n\x1A" "F1\r\n", "OLD1\r\n\x1A" "F1\r\nNEW\r\n"},
+      {"A\r\n\x1A" "B\r\n\x1A", "A\r\n\x1A" "B\r\nNEW\r\n"},
+      // Marks longer than the tail are cut off after it.
+      {"OLD\r\n" + std::string(10, '\x1A'), "OLD\r\nNEW\r\n"},
   };
   for (const auto& [before, after] : cases) {
     TempDir dir;
     WriteFile(dir / "fileroll.dup", before);
     SeenList seen;
-    ASSERT_EQ(seen.Open(dir / "fileroll.dup"), SeenList::Status::Ok);
+    ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup").ok());
     seen.Record("NEW");
-    ASSERT_TRUE(seen.Commit());
+    ASSERT_TRUE(seen.Commit().ok());
     EXPECT_EQ(ReadFile(dir / "fileroll.dup"), after) << before;
   }
 }
@@ -113,15 +118,16 @@ TEST(SeenList, ASecondHolderFindsItLockedUntilTheFirstEnds) {
   TempDir dir;
   const std::string path = dir / "fileroll.dup";
   auto first = std::make_unique<SeenList>();
-  ASSERT_EQ(first->Open(path), SeenList::Status::Ok);
+  ASSERT_TRUE(first->Open(SystemEnv(), path).ok());
 
   SeenList second;  // another open file description in this process
-  EXPECT_EQ(second.Open(path), SeenList::Status::Locked);
-  EXPECT_EQ(second.error(), path + ": locked by another run");
+  const Status locked = second.Open(SystemEnv(), path);
+  EXPECT_TRUE(locked.IsLocked());
+  EXPECT_EQ(locked.message(), path + ": locked by another run");
   EXPECT_FALSE(second.IsOpen());
 
   first.reset();
-  EXPECT_EQ(second.Open(path), SeenList::Status::Ok) << second.error();
+  EXPECT_TRUE(second.Open(SystemEnv(), path).ok());
 }
 
 TEST(NameSet, TellsApartNamesThatDifferOnlyInLengthOrNulBytes) {

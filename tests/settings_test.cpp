@@ -61,13 +61,13 @@ TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {
   testing::TempDir dir;
   Settings s;
   std::ostringstream console;
-  EXPECT_FALSE(LoadSettings(s, dir / "fileroll.cfg", console));
+  EXPECT_TRUE(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).IsNotFound());
   EXPECT_EQ(console.str(), "");
   testing::WriteFile(dir / "fileroll.cfg", "");
-  EXPECT_TRUE(LoadSettings(s, dir / "fileroll.cfg", console));
+  EXPECT_TRUE(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).ok());
   EXPECT_EQ(console.str(), "\r\n");
   testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\nHEADER 1\rCSIZE 3\r\n");
-  EXPECT_TRUE(LoadSettings(s, dir / "fileroll.cfg", console));
+  EXPECT_TRUE(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).ok());
   EXPECT_EQ(s.View, 2);
   EXPECT_EQ(s.Header, 1);
   EXPECT_EQ(s.CSize, 3);
@@ -80,18 +80,18 @@ TEST(Borders, FileBytesReplaceLeadingEntriesOnly) {
   EXPECT_EQ(static_cast<unsigned char>(defaults[16]), 0xC2);
 
   BorderSet missing = DefaultBorders();
-  LoadBorders(missing, dir / "borders.tpl");
+  EXPECT_TRUE(LoadBorders(SystemEnv(), missing, dir / "borders.tpl").ok());
   EXPECT_EQ(missing, defaults);
 
   testing::WriteFile(dir / "borders.tpl", "+-+|+");
   BorderSet five = DefaultBorders();
-  LoadBorders(five, dir / "borders.tpl");
+  EXPECT_TRUE(LoadBorders(SystemEnv(), five, dir / "borders.tpl").ok());
   EXPECT_EQ(std::string(five.begin(), five.begin() + 5), "+-+|+");
   EXPECT_TRUE(std::equal(five.begin() + 5, five.end(), defaults.begin() + 5));
 
   testing::WriteFile(dir / "borders.tpl", "abcdefghijklmnopqrst");
   BorderSet twenty = DefaultBorders();
-  LoadBorders(twenty, dir / "borders.tpl");
+  EXPECT_TRUE(LoadBorders(SystemEnv(), twenty, dir / "borders.tpl").ok());
   EXPECT_EQ(std::string(twenty.begin(), twenty.end()), "abcdefghijklmnopq");
 }
 

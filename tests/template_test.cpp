@@ -6,15 +6,15 @@
 namespace fileroll {
 namespace {
 
-Platform FixedPlatform(int weekday) {
-  Platform platform;
-  platform.clock = [weekday] {
+std::unique_ptr<testing::ClockEnv> FixedPlatform(int weekday) {
+  auto env = std::make_unique<testing::ClockEnv>();
+  env->clock = [weekday] {
     LocalTime t = testing::FixedTime();
     t.weekday = weekday;
     return t;
   };
-  platform.freeSpace = testing::FixedFreeSpace;
-  return platform;
+  env->freeSpace = testing::FixedFreeSpace;
+  return env;
 }
 
 TEST(ExpandTemplate, MacrosOfTheClosingTemplate) {
@@ -45,17 +45,17 @@ TEST(ExpandTemplate, MacrosOfTheClosingTemplate) {
       {"\x8D\xE0", 0, 0, "Hp"},
       {x245 + "@@@@FSIZE2", 0, 1234567890, x245 + "1,234,567,"},
   };
-  const Platform platform = FixedPlatform(3);
+  const auto platform = FixedPlatform(3);
   for (const Case& c : cases) {
-    EXPECT_EQ(ExpandTemplate(c.line, EndMacros(), MacroValues{platform, c.files, c.bytes}),
+    EXPECT_EQ(ExpandTemplate(c.line, EndMacros(), MacroValues{*platform, c.files, c.bytes}),
               c.expanded)
         << c.line;
   }
 }
 
 TEST(ExpandTemplate, OpeningTemplateKnowsDateTimeAndWeekdayOnly) {
-  const Platform monday = FixedPlatform(1);
-  const MacroValues values{monday, 12, 1234567};
+  const auto monday = FixedPlatform(1);
+  const MacroValues values{*monday, 12, 1234567};
   EXPECT_EQ(ExpandTemplate("@@@@DAYWK1|@@@@DAYWK2|@@@@TIME", HeaderMacros(), values),
             "Monday    |Monday|09:05:07");
   const std::string totals = "@@@@FSIZE1 @@@@FSIZE2 @@@@FILES1 @@@@FILES2 @@@@DISK1@ @@@@DISK2c";
@@ -65,7 +65,7 @@ TEST(ExpandTemplate, OpeningTemplateKnowsDateTimeAndWeekdayOnly) {
 // The date, time and weekday are read anew at every macro.
 TEST(ExpandTemplate, ClockIsReadAtEveryMacro) {
   int calls = 0;
-  Platform ticking;
+  testing::ClockEnv ticking;
   ticking.clock = [&calls] {
     LocalTime t = testing::FixedTime();
     t.second = calls++;

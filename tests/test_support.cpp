@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -54,5 +56,16 @@ bool FileExists(const std::string& path) {
 }
 
 void MakeDir(const std::string& path) { fs::create_directories(path); }
+
+Status StringFile::Read(char* buffer, std::size_t n, std::size_t* got) {
+  *got = std::min({n, chunk_, bytes_.size() - at_});
+  if (at_ + *got > failAt_ || (at_ == failAt_ && failAt_ < bytes_.size())) {
+    *got = 0;
+    return Status::FromErrno("memory", EIO);
+  }
+  std::copy_n(bytes_.data() + at_, *got, buffer);
+  at_ += *got;
+  return Status::Ok();
+}
 
 }  // namespace fileroll::testing

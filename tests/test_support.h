@@ -1,8 +1,12 @@
 // Shared helpers for the tests: scratch folders and files.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
+
+#include "platform/env.h"
 
 namespace fileroll::testing {
 
@@ -27,8 +31,54 @@ class TempDir {
 std::string Lines(std::initializer_list<std::string> lines);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// A file read from memory, handing out at most `chunk` bytes per read; with
+// `failAt`, the read that would pass that offset fails with EIO.
+class StringFile final : public SequentialFile {
+ public:
+  explicit StringFile(std::string bytes, std::size_t chunk = SIZE_MAX, std::size_t failAt = SIZE_MAX)
+      : bytes_(std::move(bytes)), chunk_(chunk), failAt_(failAt) {}
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override;
+  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t failAt_;
+  std::size_t at_ = 0;
+};
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDir(const std::string& path);
+
+// The system's files with a clock and free space the test sets.
+class ClockEnv final : public Env {
+ public:
+  std::function<LocalTime()> clock = [] { return LocalTime{}; };
+  std::function<std::int64_t(int)> freeSpace = [](int) { return std::int64_t{-1}; };
+
+  Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) override {
+    return SystemEnv().OpenForReading(path, file);
+  }
+  Status List(const std::string& path, Listing* listing) override { return SystemEnv().List(path, listing); }
+  Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
+    return SystemEnv().OpenFolder(path, folder);
+  }
+  Status Lock(const std::string& path, std::unique_ptr<LockedFile>* file) override {
+    return SystemEnv().Lock(path, file);
+  }
+  Status NewScratchFile(const std::string& folder, std::unique_ptr<ScratchFile>* file) override {
+    return SystemEnv().NewScratchFile(folder, file);
+  }
+  Status NewTempFile(const std::string& target, std::unique_ptr<TempFile>* file) override {
+    return SystemEnv().NewTempFile(target, file);
+  }
+  Status RemoveFile(const std::string& path) override { return SystemEnv().RemoveFile(path); }
+  Status SyncFolder(const std::string& path) override { return SystemEnv().SyncFolder(path); }
+  LocalTime Now() override { return clock(); }
+  std::int64_t FreeSpace(int drive) override { return freeSpace(drive); }
+  std::string ProgramDir(const char* argv0) override { return SystemEnv().ProgramDir(argv0); }
+  std::string Variable(const char* name) override { return SystemEnv().Variable(name); }
+};
 
 }  // namespace fileroll::testing

@@ -12,8 +12,15 @@ Status Status::FromErrno(std::string_view file, int error) {
 
 Status Status::About(std::string_view what) const {
   Status status = *this;
-  if (!ok()) status.message_.insert(0, what);
+  if (!ok()) {
+    status.message_.insert(0, what);
+    status.reasonAt_ += what.size();
+  }
   return status;
+}
+
+Status Status::Of(std::string_view file) const {
+  return ok() ? *this : Status(code_, file, reason());
 }
 
 }  // namespace fileroll

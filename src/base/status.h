@@ -46,15 +46,20 @@ class [[nodiscard]] Status {
 
   // "<file>: <reason>", empty when ok.
   const std::string& message() const { return message_; }
+  // The system's reason alone.
+  std::string_view reason() const { return std::string_view(message_).substr(reasonAt_); }
   // The same failure with `what` before its file ("cannot write report ").
   Status About(std::string_view what) const;
+  // The same failure told of another file.
+  Status Of(std::string_view file) const;
 
  private:
   Status(Code code, std::string_view file, std::string_view reason)
-      : code_(code), message_(std::string(file) + ": " + std::string(reason)) {}
+      : code_(code), message_(std::string(file) + ": " + std::string(reason)), reasonAt_(file.size() + 2) {}
 
   Code code_ = Code::kOk;
   std::string message_;
+  std::size_t reasonAt_ = 0;
 };
 
 }  // namespace fileroll

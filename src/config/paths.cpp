@@ -1,5 +1,5 @@
-#include "platform/program_path.h"
 #include "config/run_context.h"
+#include "platform/program_path.h"
 
 namespace fileroll {
 
@@ -11,15 +11,6 @@ std::string AsFolder(std::string path) {
 }
 
 }  // namespace
-
-std::string FolderOf(const std::string& path) {
-#ifdef _WIN32
-  const std::size_t last = path.find_last_of("\\/:");
-#else
-  const std::size_t last = path.rfind('/');
-#endif
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
 
 Paths DerivePaths(const std::string& ticPath, const std::string& filesPath,
                   const std::string& outPutName, const std::string& exeDir) {

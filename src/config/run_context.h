@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/free_space.h"
 #include "config/borders.h"
 #include "config/settings.h"
+#include "platform/env.h"
 
 namespace fileroll {
 
@@ -15,20 +14,14 @@ struct Paths {
   std::string TicPath;     // ends with the separator
   std::string FilesPath;   // ends with the separator
   std::string OutPutName;  // the report file, as given
-  std::string ExeDir;      // the program's folder with its separator, or empty
-};
-
-// What the system provides that tests replace.
-struct Platform {
-  Clock clock = SystemLocalTime;
-  FreeSpace freeSpace = SystemFreeSpace;
+  std::string ExeDir;      // the folder of the support files with its separator, or empty
 };
 
 struct RunContext {
   Settings settings;
   BorderSet Border = DefaultBorders();
   Paths paths;
-  Platform platform;
+  Env* env = nullptr;  // the system, or a test's stand-in
 
   // A support file is looked for in the program's folder.
   std::string SupportFile(const char* name) const { return paths.ExeDir + name; }
@@ -37,9 +30,5 @@ struct RunContext {
 // The three arguments made into paths; the folders gain a final separator.
 Paths DerivePaths(const std::string& ticPath, const std::string& filesPath,
                   const std::string& outPutName, const std::string& exeDir);
-
-// The folder part of a file's path, with its final separator; empty for a
-// bare name.
-std::string FolderOf(const std::string& path);
 
 }  // namespace fileroll

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include "base/format.h"
 #include "platform/line_reader.h"
 #include "base/text.h"
 
@@ -45,13 +46,14 @@ void ApplySettingLine(Settings& s, std::string_view rawLine) {
   }
 }
 
-bool LoadSettings(Settings& settings, const std::string& path, std::ostream& console) {
-  auto reader = LineReader::Open(path);
-  if (!reader) return false;
-  console << "\r\n";
-  std::string line;
-  while (reader->Next(line)) ApplySettingLine(settings, line);
-  return true;
+Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console) {
+  std::unique_ptr<SequentialFile> file;
+  FILEROLL_TRY(env.OpenForReading(path, &file));
+  console << kLineEnd;
+  LineReader reader(*file);
+  std::string_view line;
+  while (reader.Next(line)) ApplySettingLine(settings, line);
+  return reader.status();
 }
 
 }  // namespace fileroll

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
+#include "platform/env.h"
+
 namespace fileroll {
 
 struct Settings {
@@ -24,19 +27,17 @@ struct Settings {
   std::uint16_t CSize = 0;
 };
 
-inline constexpr std::string_view MacroPrefix = "@@@@";
 inline constexpr std::string_view Indent = " ";
 inline constexpr std::array<std::string_view, 7> DayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-inline constexpr const char* kSettingsFileName = "fileroll.cfg";
 
 // Applies one line of the settings file; lines that set nothing are ignored.
 void ApplySettingLine(Settings& settings, std::string_view line);
 
 // Reads the settings file at `path` into `settings`. When it opens, one empty
 // line (CR LF) goes to the console before the first line is read, so a sysop
-// can tell that the file was found. Returns whether it opened.
-bool LoadSettings(Settings& settings, const std::string& path, std::ostream& console);
+// can tell that the file was found. A file that is not there (IsAbsent)
+// leaves the settings as they were.
+Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console);
 
 }  // namespace fileroll

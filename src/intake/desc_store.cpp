@@ -17,8 +17,8 @@ constexpr std::size_t kSpillChunk = std::size_t{1} << 20;
 
 }  // namespace
 
-DescStore::DescStore(std::string spillFolder, std::size_t memoryBytes)
-    : folder_(std::move(spillFolder)), memoryBytes_(memoryBytes) {}
+DescStore::DescStore(Env& env, std::string spillFolder, std::size_t memoryBytes)
+    : env_(env), folder_(std::move(spillFolder)), memoryBytes_(memoryBytes) {}
 
 std::uint64_t DescStore::Keep(std::string_view packed) {
   if (packed.size() > kMaxLength) return kNotKept;
@@ -42,10 +42,13 @@ std::uint64_t DescStore::Keep(std::string_view packed) {
 }
 
 void DescStore::Spill() {
-  const bool written = (file_.IsOpen() || file_.Create(folder_)) &&
-                       file_.WriteAt(static_cast<std::int64_t>(pendingAt_ - memory_.size()),
-                                     pending_.data(), pending_.size());
-  if (!written) lostFrom_ = pendingAt_;
+  const bool written = (file_ != nullptr || env_.NewScratchFile(folder_, &file_).ok()) &&
+                       file_->WriteAt(static_cast<std::int64_t>(pendingAt_ - memory_.size()), pending_).ok();
+  if (!written) {
+    // Everything the file held goes with it.
+    lostFrom_ = memory_.size();
+    file_.reset();
+  }
   pendingAt_ += pending_.size();
   pending_.clear();
 }
@@ -64,7 +67,8 @@ bool DescStore::Load(std::uint64_t ref, DescList& list) const {
     return true;
   }
   std::string packed(length, '\0');
-  if (!file_.ReadAt(static_cast<std::int64_t>(offset - memory_.size()), packed.data(), length)) {
+  if (file_ == nullptr ||
+      !file_->ReadAt(static_cast<std::int64_t>(offset - memory_.size()), packed.data(), length).ok()) {
     return false;
   }
   UnpackDescriptions(packed, list);

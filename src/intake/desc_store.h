@@ -7,11 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "lists/entry_list.h"
-#include "platform/spill_file.h"
+#include "platform/env.h"
 
 namespace fileroll {
 
@@ -21,7 +22,7 @@ class DescStore {
 
   // `spillFolder`: where the scratch file may go (a path ending in the
   // separator, or empty for the current folder).
-  explicit DescStore(std::string spillFolder, std::size_t memoryBytes = kMemoryBytes);
+  DescStore(Env& env, std::string spillFolder, std::size_t memoryBytes = kMemoryBytes);
 
   // Keeps one TIC's packed lines (see DescriptionLines); the reference to
   // look them up by, or kNotKept.
@@ -32,14 +33,16 @@ class DescStore {
   bool Load(std::uint64_t ref, DescList& list) const;
 
  private:
-  // Writes the pending bytes to the scratch file; on failure they are lost.
+  // Writes the pending bytes to the scratch file; on failure they are lost,
+  // and so is the file, which gives its space back at once.
   void Spill();
 
+  Env& env_;
   std::string folder_;
   std::size_t memoryBytes_;
   std::string memory_;     // kept bytes from offset 0
   bool spilling_ = false;  // memory_ is full: the rest goes to the file
-  SpillFile file_;         // holds the bytes from memory_.size() on
+  std::unique_ptr<ScratchFile> file_;  // holds the bytes from memory_.size() on
   std::string pending_;    // not yet written, from offset pendingAt_
   std::uint64_t pendingAt_ = 0;
   std::uint64_t lostFrom_ = UINT64_MAX;  // bytes from here on are not to be had

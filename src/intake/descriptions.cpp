@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/line_reader.h"
+#include "base/format.h"
 #include "base/text.h"
+#include "platform/line_reader.h"
 
 namespace fileroll {
 
 namespace {
-
-constexpr const char* kNoDescription = "Description Not Available";
 
 // A line is never longer than the reader keeps, so one byte holds its length.
 static_assert(kMaxText <= 0xFF);
@@ -55,18 +54,23 @@ void UnpackDescriptions(std::string_view packed, DescList& list) {
     AddDescLine(list, DescLine{std::string(packed.substr(1, length))});
     packed.remove_prefix(std::min(packed.size(), 1 + length));
   }
-  if (DescCount(list) == 0) AddDescLine(list, DescLine{kNoDescription});
+  if (DescCount(list) == 0) AddDescLine(list, DescLine{std::string(kNoDescription)});
 }
 
-void CollectDescriptions(const RunContext& ctx, const Folder& tics, const std::string& TicName,
-                         DescList& list) {
+Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,
+                           DescList& list) {
   DescriptionLines lines(ctx.settings.UseLDesc);
-  if (auto file = tics.Open(TicName)) {
-    LineReader reader(std::move(*file));
+  std::unique_ptr<SequentialFile> file;
+  const Status opened = tics.Open(TicName, &file);
+  if (!opened.ok() && !opened.IsAbsent()) return opened;
+  if (file != nullptr) {
+    LineReader reader(*file);
     std::string_view line;
-    while (reader.NextView(line)) lines.Take(line);
+    while (reader.Next(line)) lines.Take(line);
+    FILEROLL_TRY(reader.status());
   }
   UnpackDescriptions(lines.Packed(), list);
+  return Status::Ok();
 }
 
 }  // namespace fileroll

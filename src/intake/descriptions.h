@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "lists/entry_list.h"
-#include "platform/folder.h"
+#include "base/status.h"
 #include "config/run_context.h"
+#include "lists/entry_list.h"
+#include "platform/env.h"
 
 namespace fileroll {
 
@@ -31,8 +32,9 @@ class DescriptionLines {
 void UnpackDescriptions(std::string_view packed, DescList& list);
 
 // Refills `list` with the LDESC or DESC lines of the TIC `TicName` in the TIC
-// folder `tics`, or with the single line "Description Not Available".
-void CollectDescriptions(const RunContext& ctx, const Folder& tics, const std::string& TicName,
-                         DescList& list);
+// folder `tics`, or with the single line "Description Not Available" (also
+// when the TIC is gone). A TIC that is there but cannot be read fails.
+Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,
+                           DescList& list);
 
 }  // namespace fileroll

@@ -1,19 +1,20 @@
 #include "intake/hidden_areas.h"
 
-#include "platform/line_reader.h"
 #include "base/text.h"
+#include "platform/line_reader.h"
 
 namespace fileroll {
 
-bool HiddenAreas::Hides(const std::string& area) {
+Status HiddenAreas::Hides(const std::string& area, bool* hidden) {
   if (!loaded_) {
+    const Status read = ForEachLine(env_, path_, [this](std::string_view line) {
+      tags_.insert(UpperCase(FirstWord(line).text));
+    });
+    if (!read.ok() && !read.IsAbsent()) return read;
     loaded_ = true;
-    if (auto reader = LineReader::Open(path_)) {
-      std::string line;
-      while (reader->Next(line)) tags_.insert(UpperCase(FirstWord(line).text));
-    }
   }
-  return tags_.count(area) != 0;
+  *hidden = tags_.count(area) != 0;
+  return Status::Ok();
 }
 
 }  // namespace fileroll

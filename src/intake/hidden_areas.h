@@ -6,16 +6,21 @@
 #include <string>
 #include <unordered_set>
 
+#include "base/status.h"
+#include "platform/env.h"
+
 namespace fileroll {
 
 class HiddenAreas {
  public:
-  explicit HiddenAreas(std::string path) : path_(std::move(path)) {}
+  HiddenAreas(Env& env, std::string path) : env_(env), path_(std::move(path)) {}
 
-  // Whether `area` (already upper case) is hidden.
-  bool Hides(const std::string& area);
+  // Whether `area` (already upper case) is hidden. A list that is there but
+  // cannot be read fails: its areas must not be published.
+  Status Hides(const std::string& area, bool* hidden);
 
  private:
+  Env& env_;
   std::string path_;
   bool loaded_ = false;
   std::unordered_set<std::string> tags_;

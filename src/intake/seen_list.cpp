@@ -2,20 +2,54 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "intake/name_set.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
 #include "platform/line_reader.h"
 
 namespace fileroll {
 
 namespace {
-constexpr char kEndOfFileMark = 0x1A;
+
+// The locked file read from its start, as the line reader wants it.
+class LockedFileReader final : public SequentialFile {
+ public:
+  LockedFileReader(LockedFile& file, std::int64_t length) : file_(file), length_(length) {}
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    *got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), length_ - at_));
+    if (*got == 0) return Status::Ok();
+    FILEROLL_TRY(file_.ReadAt(at_, buffer, *got));
+    at_ += static_cast<std::int64_t>(*got);
+    return Status::Ok();
+  }
+  std::int64_t Length() const override { return length_; }
+
+ private:
+  LockedFile& file_;
+  std::int64_t length_;
+  std::int64_t at_ = 0;
+};
+
+// How many 0x1A marks end the file of `length` bytes.
+Status TrailingMarks(LockedFile& file, std::int64_t length, std::int64_t* marks) {
+  *marks = 0;
+  char block[512];
+  for (std::int64_t end = length; end > 0;) {
+    const std::int64_t start = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof block));
+    const auto n = static_cast<std::size_t>(end - start);
+    FILEROLL_TRY(file.ReadAt(start, block, n));
+    for (std::size_t i = n; i > 0; --i) {
+      if (block[i - 1] != kEndOfFileMark) return Status::Ok();
+      ++*marks;
+    }
+    end = start;
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
 struct SeenList::State {
-  std::string path;
-  LockedFile file;
+  std::unique_ptr<LockedFile> file;
   // The lines kept from the file, then the names recorded in this run.
   NameSet seen;
   std::size_t pendingFrom = 0;  // where the names not yet committed start
@@ -24,33 +58,25 @@ struct SeenList::State {
 SeenList::SeenList() = default;
 SeenList::~SeenList() = default;
 
-SeenList::Status SeenList::Open(const std::string& path, const NameSet* only) {
+Status SeenList::Open(Env& env, const std::string& path, const NameSet* only) {
   state_.reset();
-  error_.clear();
   auto state = std::make_unique<State>();
-  state->path = path;
-  std::string reason;
-  const LockedFile::Status status = state->file.Open(path, reason);
-  if (status != LockedFile::Status::Ok) {
-    error_ = path + ": " + reason;
-    return status == LockedFile::Status::Locked ? Status::Locked : Status::Failed;
-  }
-  // Read under the lock, through the program's one line reader.
-  auto reader = LineReader::Open(path);
-  if (!reader) {
-    error_ = path + ": " + LastErrorText();
-    return Status::Failed;
-  }
+  FILEROLL_TRY(env.Lock(path, &state->file));
+  std::int64_t length = 0;
+  FILEROLL_TRY(state->file->Length(&length));
   // A line of the file takes as many bytes in the set as with CR LF.
-  if (auto length = state->file.Length()) state->seen.Reserve(static_cast<std::size_t>(*length) + 64);
+  state->seen.Reserve(static_cast<std::size_t>(length) + 64);
+  LockedFileReader file(*state->file, length);
+  LineReader reader(file, EndMark::kEndsLine);
   std::string_view line;
-  while (reader->NextView(line)) {
+  while (reader.Next(line)) {
     if (only == nullptr || only->Contains(line)) state->seen.Append(line);
   }
+  FILEROLL_TRY(reader.status());
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);
-  return Status::Ok;
+  return Status::Ok();
 }
 
 bool SeenList::IsOpen() const { return state_ != nullptr; }
@@ -75,53 +101,43 @@ std::string SeenList::Pending() const {
   if (state_ == nullptr) return pending;
   state_->seen.ForEachFrom(state_->pendingFrom, [&pending](std::string_view name) {
     pending += name;
-    pending += "\r\n";
+    pending += kLineEnd;
   });
   return pending;
 }
 
-bool SeenList::Commit() {
-  if (state_ == nullptr || state_->seen.End() == state_->pendingFrom) return true;
-  LockedFile& file = state_->file;
-  const std::optional<std::int64_t> length = file.Length();
-  if (!length) {
-    error_ = state_->path + ": " + LastErrorText();
-    return false;
-  }
-  bool ok = true;
-  std::int64_t at = *length;
-  // A list saved by a DOS-era editor may end in 0x1A. Reading stops there,
-  // so names written after it would never be seen again: write over it.
+// A list saved by a DOS-era editor may end in 0x1A marks: the new names are
+// written over them in one write, so a run killed at any moment leaves
+// either the old list or the old list and whole names. A write that fails
+// part-way (a full disk) is undone by writing the marks back over the same
+// bytes, which needs no new space, and cutting the file to its old length.
+Status SeenList::Commit() {
+  if (state_ == nullptr || state_->seen.End() == state_->pendingFrom) return Status::Ok();
+  LockedFile& file = *state_->file;
+  std::int64_t length = 0;
+  FILEROLL_TRY(file.Length(&length));
   std::int64_t marks = 0;
-  char last = 0;
-  while (ok && at > 0) {
-    ok = file.ReadAt(at - 1, &last, 1);
-    if (!ok || last != kEndOfFileMark) break;
-    --at;
-    ++marks;
-  }
+  FILEROLL_TRY(TrailingMarks(file, length, &marks));
+  const std::int64_t at = length - marks;
+  char last = '\n';
+  if (at > 0) FILEROLL_TRY(file.ReadAt(at - 1, &last, 1));
   // Never glue a name onto a last line that has no line end.
   std::string tail;
-  if (ok && at > 0 && last != '\r' && last != '\n') tail = "\r\n";
+  if (last != '\r' && last != '\n') tail = kLineEnd;
   tail += Pending();
-  // The bytes past the old end go first: when they fail (a full disk), the
-  // old content, end-of-file marks included, is still whole and only needs
-  // cutting back. Only then are the marks written over, in place.
-  const std::size_t over = std::min(static_cast<std::size_t>(marks), tail.size());
-  ok = ok && file.WriteAt(*length, tail.data() + over, tail.size() - over) &&
-       file.WriteAt(at, tail.data(), over) &&
-       file.Truncate(at + static_cast<std::int64_t>(tail.size())) && file.Sync();
-  if (!ok) {
-    error_ = state_->path + ": " + LastErrorText();
-    // Leave the file as it was before the run.
-    const std::string marksBefore(static_cast<std::size_t>(marks), kEndOfFileMark);
-    file.WriteAt(at, marksBefore.data(), marksBefore.size());
-    file.Truncate(*length);
-    file.Sync();
-    return false;
+  const auto grown = at + static_cast<std::int64_t>(tail.size());
+  Status status = file.WriteAt(at, tail);
+  if (status.ok() && grown < length) status = file.Truncate(grown);
+  if (status.ok()) status = file.Sync();
+  if (!status.ok()) {
+    // Best effort: the first failure is the one to report.
+    if (marks > 0) (void)file.WriteAt(at, std::string(static_cast<std::size_t>(marks), kEndOfFileMark));
+    (void)file.Truncate(length);
+    (void)file.Sync();
+    return status;
   }
   state_->pendingFrom = state_->seen.End();
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace fileroll

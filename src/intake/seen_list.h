@@ -9,26 +9,27 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
+#include "platform/env.h"
+
 namespace fileroll {
 
 class NameSet;
 
 class SeenList {
  public:
-  enum class Status { Ok, Locked, Failed };
-
   SeenList();
   SeenList(const SeenList&) = delete;
   SeenList& operator=(const SeenList&) = delete;
   ~SeenList();  // releases the lock
 
   // Opens `path` (creating it empty when missing), takes an exclusive lock
-  // without waiting and reads every line. With `only`, just the lines equal
-  // to one of its names are kept, and Contains answers for those names (and
-  // the recorded ones) alone: a hub's list of a million old names then costs
-  // no memory. On Locked or Failed, error() says which file and why, and the
-  // list stays closed.
-  Status Open(const std::string& path, const NameSet* only = nullptr);
+  // without waiting and reads every line; a 0x1A byte ends a line, not the
+  // list. With `only`, just the lines equal to one of its names are kept,
+  // and Contains answers for those names (and the recorded ones) alone: a
+  // hub's list of a million old names then costs no memory. Locked when
+  // another run holds it; on any failure the list stays closed.
+  Status Open(Env& env, const std::string& path, const NameSet* only = nullptr);
   bool IsOpen() const;
 
   // Whether a line of the list, or a name recorded in this run, equals `name`
@@ -48,17 +49,14 @@ class SeenList {
   // The names recorded and not yet committed, each followed by CR LF.
   std::string Pending() const;
 
-  // Appends the recorded names, each with CR LF, and makes them durable.
-  // True at once when nothing is pending. On failure the file is cut back to
-  // its length before the call, and error() names the file and the reason.
-  bool Commit();
-
-  const std::string& error() const { return error_; }
+  // Appends the recorded names, each with CR LF, in one write, and makes
+  // them durable. Ok at once when nothing is pending. On failure the file
+  // is as it was before the call.
+  Status Commit();
 
  private:
   struct State;
   std::unique_ptr<State> state_;
-  std::string error_;
 };
 
 }  // namespace fileroll

@@ -9,31 +9,27 @@
 #include "intake/descriptions.h"
 #include "intake/hidden_areas.h"
 #include "intake/name_set.h"
-#include "platform/file_lookup.h"
-#include "platform/files.h"
-#include "platform/folder.h"
-#include "platform/packed_names.h"
-#include "platform/line_reader.h"
+#include "base/format.h"
 #include "base/text.h"
+#include "platform/file_lookup.h"
+#include "platform/line_reader.h"
+#include "platform/packed_names.h"
 
 namespace fileroll {
 
 namespace {
 
 constexpr std::size_t kMaxArea = 80;
-constexpr const char* kSeenListName = "fileroll.dup";
-constexpr const char* kHiddenAreasName = "dontshow.fch";
 
 // What one scan keeps across its TICs: each support file is read once.
 struct Scan {
   const RunContext& ctx;
+  ScanFolders folders;
   SeenList& seen;
   EntryList& entries;
   DescStore& descriptions;
-  std::string& error;
   bool describe;  // the view shows descriptions
   DescriptionLines lines;
-  Folder tics;
   FolderLookup files;
   HiddenAreas hidden;
 };
@@ -43,69 +39,73 @@ std::string BaseNameOf(std::string_view listedName) {
   return TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
 }
 
-// Reads the seen-list keeping only the lines that name a listed TIC: the
-// base names are held just while it is read.
-ScanStatus OpenSeenList(const RunContext& ctx, const PackedNames& names, SeenList& seen,
-                        std::string& error) {
-  NameSet baseNames;
-  for (std::size_t i = 0; i < names.size(); ++i) baseNames.Append(BaseNameOf(names[i]));
-  baseNames.Index();
-  switch (seen.Open(ctx.SupportFile(kSeenListName), &baseNames)) {
-    case SeenList::Status::Ok:
-      return ScanStatus::Ok;
-    case SeenList::Status::Locked:
-      error = seen.error();
-      return ScanStatus::SeenListLocked;
-    case SeenList::Status::Failed:
-      break;
+// Reads the TIC's AREA, FILE and SIZE lines and, when the view shows them,
+// its description lines. A TIC that is gone or no regular file gives none.
+Status ReadTic(Scan& scan, const std::string& name, TicFields& fields) {
+  scan.lines.Clear();
+  std::unique_ptr<SequentialFile> file;
+  const Status opened = scan.folders.tics.Open(name, &file);
+  if (opened.IsAbsent()) return Status::Ok();
+  FILEROLL_TRY(opened);
+  LineReader reader(*file);
+  std::string_view line;
+  while (reader.Next(line)) {
+    ApplyTicLine(fields, line);
+    if (scan.describe) scan.lines.Take(line);
   }
-  error = seen.error();
-  return ScanStatus::SeenListFailed;
+  return reader.status();
 }
 
-// Ok to go on with the next TIC; otherwise the scan ends with that status.
-ScanStatus ProcessTic(Scan& scan, const std::string& name) {
+// The length of the announced file, or nothing when it is not there.
+Status AnnouncedLength(Scan& scan, const std::string& fileName, std::optional<std::int64_t>* length) {
+  std::int64_t found = 0;
+  const Status looked = scan.files.Length(fileName, &found);
+  if (looked.IsAbsent()) {
+    length->reset();
+    return Status::Ok();
+  }
+  FILEROLL_TRY(looked);
+  *length = found;
+  return Status::Ok();
+}
+
+Status ProcessTic(Scan& scan, const std::string& name) {
   const Settings& settings = scan.ctx.settings;
   const std::string TicName = Cut(name);
   const std::string BaseName = BaseNameOf(name);
 
   // Recorded earlier in this run, for a TIC of the same base name.
-  if (settings.UseDupes && scan.seen.Contains(BaseName)) return ScanStatus::Ok;
+  if (settings.UseDupes && scan.seen.Contains(BaseName)) return Status::Ok();
 
   TicFields fields;
-  scan.lines.Clear();
-  if (auto file = scan.tics.Open(name)) {
-    LineReader reader(std::move(*file));
-    std::string_view line;
-    while (reader.NextView(line)) {
-      ApplyTicLine(fields, line);
-      if (scan.describe) scan.lines.Take(line);
-    }
-  }
-  if (!fields.HaveArea || !fields.HaveFile) return ScanStatus::Ok;
+  FILEROLL_TRY(ReadTic(scan, name, fields));
+  if (!fields.HaveArea || !fields.HaveFile) return Status::Ok();
 
-  const std::optional<std::int64_t> length = scan.files.Length(fields.FileName);
+  std::optional<std::int64_t> length;
+  FILEROLL_TRY(AnnouncedLength(scan, fields.FileName, &length));
   FileEntry entry;
   entry.Area = std::move(fields.Area);
   entry.FileName = std::move(fields.FileName);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
-  if (FileMissing && !fields.HaveSize) return ScanStatus::Ok;
+  if (FileMissing && !fields.HaveSize) return Status::Ok();
   if (FileMissing) {
-    if (!settings.ShNotFound) return ScanStatus::Ok;
+    if (!settings.ShNotFound) return Status::Ok();
     const Number size = ParseNumber(fields.SizeText);
-    if (!size.valid) return ScanStatus::Ok;
+    if (!size.valid) return Status::Ok();
     entry.Size = size.value;
   }
   entry.TicName = TicName;
   // Held: not recorded, so the next run looks at it again.
-  if (FileMissing && settings.HoldFiles) return ScanStatus::Ok;
+  if (FileMissing && settings.HoldFiles) return Status::Ok();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
   if (settings.UseDupes) scan.seen.Record(BaseName);
-  if (scan.hidden.Hides(entry.Area)) return ScanStatus::Ok;
+  bool hidden = false;
+  FILEROLL_TRY(scan.hidden.Hides(entry.Area, &hidden));
+  if (hidden) return Status::Ok();
   if (scan.describe) entry.DescRef = scan.descriptions.Keep(scan.lines.Packed());
   AddEntry(scan.entries, entry);
-  return ScanStatus::Ok;
+  return Status::Ok();
 }
 
 }  // namespace
@@ -142,29 +142,31 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   }
 }
 
-ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
-                    DescStore& descriptions, std::string& error) {
-  ResetEntryList(entries);
-  PackedNames names;
-  {
-    // Sorted as positions in the packed listing, not as strings.
-    const PackedNames listed = ListDirectory(ctx.paths.TicPath);
-    std::vector<std::uint32_t> tics;
-    tics.reserve(listed.size());
-    for (std::uint32_t i = 0; i < listed.size(); ++i) {
-      if (IsTicName(listed[i])) tics.push_back(i);
-    }
-    SortByteWise(listed, tics);
-    // Packed, the names of a million TICs take half the room through the scan.
-    names = Picked(listed, tics);
+Status ListTics(Folder& tics, PackedNames* names) {
+  Listing listed;
+  FILEROLL_TRY(tics.List(&listed));
+  // Sorted as positions in the packed listing, not as strings.
+  std::vector<std::uint32_t> positions;
+  positions.reserve(listed.names.size());
+  for (std::uint32_t i = 0; i < listed.names.size(); ++i) {
+    if (IsTicName(listed.names[i])) positions.push_back(i);
   }
+  SortByteWise(listed.names, positions);
+  // Packed, the names of a million TICs take half the room through the scan.
+  *names = Picked(listed.names, positions);
+  return Status::Ok();
+}
 
-  // Opened before the first TIC is checked; it is not touched when there is
-  // no TIC at all.
-  if (ctx.settings.UseDupes && names.size() > 0) {
-    const ScanStatus status = OpenSeenList(ctx, names, seen, error);
-    if (status != ScanStatus::Ok) return status;
-  }
+Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen) {
+  NameSet baseNames;
+  for (std::size_t i = 0; i < tics.size(); ++i) baseNames.Append(BaseNameOf(tics[i]));
+  baseNames.Index();
+  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames);
+}
+
+Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
+                EntryList& entries, DescStore& descriptions) {
+  ResetEntryList(entries);
   // The TICs not reported yet, looked up once: the ones reported before
   // would only be passed over again. Room for all of them, so that a large
   // first run does not grow the list by copying it (which briefly needs it
@@ -176,20 +178,16 @@ ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
   entries.records().reserve(fresh.size());
 
   Scan scan{ctx,
+            folders,
             seen,
             entries,
             descriptions,
-            error,
             ctx.settings.View != 0,
             DescriptionLines(ctx.settings.UseLDesc),
-            Folder(ctx.paths.TicPath),
-            FolderLookup(ctx.paths.FilesPath),
-            HiddenAreas(ctx.SupportFile(kHiddenAreasName))};
-  for (const std::uint32_t i : fresh) {
-    const ScanStatus status = ProcessTic(scan, std::string(names[i]));
-    if (status != ScanStatus::Ok) return status;
-  }
-  return ScanStatus::Ok;
+            FolderLookup(folders.files, ctx.paths.FilesPath),
+            HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName))};
+  for (const std::uint32_t i : fresh) FILEROLL_TRY(ProcessTic(scan, std::string(names[i])));
+  return Status::Ok();
 }
 
 }  // namespace fileroll

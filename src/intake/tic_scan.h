@@ -5,28 +5,39 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
+#include "config/run_context.h"
 #include "intake/desc_store.h"
 #include "intake/seen_list.h"
 #include "lists/entry_list.h"
-#include "config/run_context.h"
+#include "platform/env.h"
+#include "platform/packed_names.h"
 
 namespace fileroll {
 
-enum class ScanStatus {
-  Ok,
-  SeenListLocked,  // another run holds fileroll.dup: nothing may be changed
-  SeenListFailed,  // fileroll.dup can be neither read nor created
+// The folders a scan reads: TicPath and FilesPath, held open.
+struct ScanFolders {
+  Folder& tics;
+  Folder& files;
 };
 
-// Resets `entries` and fills it in admission order; the TIC count is
-// FileCount(entries). TICs are taken in byte-wise order of their names.
-// Opens `seen` at the first seen-list check when UseDupes is on and records
-// there (for the run driver to commit) the names of the TICs it has judged
-// for good. For views 1 to 3 the description lines of each entry are kept in
-// `descriptions` as its TIC is read. `error` gets a one-line message when the
-// status is not Ok.
-ScanStatus ScanTics(const RunContext& ctx, SeenList& seen, EntryList& entries,
-                    DescStore& descriptions, std::string& error);
+// The names in the TIC folder that are TICs to process (IsTicName), in
+// byte-wise order.
+Status ListTics(Folder& tics, PackedNames* names);
+
+// Opens and locks the seen-list, keeping only the lines that name one of the
+// listed TICs: their base names are held just while it is read.
+Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen);
+
+// Resets `entries` and fills it in admission order with the TICs `names`
+// (from ListTics); the TIC count is FileCount(entries). When UseDupes is on,
+// `seen` is open and locked: the TICs it holds are passed over and the
+// names of the TICs judged for good are recorded there (for the run's commit
+// to append). For views 1 to 3 the description lines of each entry are kept
+// in `descriptions` as its TIC is read. A TIC or announced file that cannot
+// be read although it is there fails the scan.
+Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
+                EntryList& entries, DescStore& descriptions);
 
 // Whether a listed name is a TIC to process: longer than 4 characters, ending
 // in ".tic" in any case, and holding no CR, LF or 0x1A (a name the seen-list

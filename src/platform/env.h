@@ -44,10 +44,13 @@ class SequentialFile {
   virtual std::int64_t Length() const = 0;
 };
 
-// A folder whose files are opened or looked at many times by name.
+// A folder held open while its files are opened or looked at many times by
+// name: a TIC folder of a hundred thousand files is then not walked down
+// from its path again for each of them.
 class Folder {
  public:
   virtual ~Folder() = default;
+  virtual Status List(Listing* listing) = 0;
   // Opens the regular file `name` of the folder (symbolic links followed).
   virtual Status Open(const std::string& name, std::unique_ptr<SequentialFile>* file) = 0;
   // The length of the regular file `name` (symbolic links followed). On
@@ -98,9 +101,9 @@ class Env {
   virtual Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) = 0;
   // `path` ends with the separator or is empty for the current folder.
   virtual Status List(const std::string& path, Listing* listing) = 0;
-  // A folder that cannot be held open is used through its path, with the
-  // same results; so this never fails.
-  virtual std::unique_ptr<Folder> OpenFolder(const std::string& path) = 0;
+  // Opens a folder that can be listed: NotFound when it is missing, Failed
+  // when it is no folder or cannot be read.
+  virtual Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) = 0;
   // Opens `path` for update, creating it empty when missing, and locks it
   // without waiting: Locked when another run holds it.
   virtual Status Lock(const std::string& path, std::unique_ptr<LockedFile>* file) = 0;

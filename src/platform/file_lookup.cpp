@@ -1,6 +1,5 @@
 #include "platform/file_lookup.h"
 
-#include "platform/files.h"
 #include "base/text.h"
 
 namespace fileroll {
@@ -41,8 +40,10 @@ bool IsPlainName(std::string_view name) {
 // A hash table rather than a sorted listing: a folder of a hundred thousand
 // files is looked up a few thousand times at most, and sorting it ignoring
 // case cost more than all those look-ups.
-void FolderLookup::TakeListing() {
-  names_ = ListDirectory(folder_.path());
+Status FolderLookup::TakeListing() {
+  Listing listing;
+  FILEROLL_TRY(folder_.List(&listing));
+  names_ = std::move(listing.names);
   std::size_t capacity = 16;
   while (capacity < 2 * names_.size()) capacity *= 2;  // load at most 0.5
   slots_.assign(capacity, 0);
@@ -53,40 +54,46 @@ void FolderLookup::TakeListing() {
     slots_[at] = i + 1;
   }
   indexed_ = true;
+  return Status::Ok();
 }
 
-std::optional<std::string> FolderLookup::Resolve(const std::string& name, bool& exactListed) {
-  exactListed = false;
-  if (!indexed_) TakeListing();
+Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,
+                             bool* exactListed) {
+  *exactListed = false;
+  listed->reset();
+  if (!indexed_) FILEROLL_TRY(TakeListing());
   const std::size_t mask = slots_.size() - 1;
   std::optional<std::string_view> smallest;
   for (std::size_t at = FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    const std::string_view listed = names_[slots_[at] - 1];
-    if (!EqualFolded(listed, name)) continue;
-    if (listed == name) {
-      exactListed = true;
-      return name;
+    const std::string_view candidate = names_[slots_[at] - 1];
+    if (!EqualFolded(candidate, name)) continue;
+    if (candidate == name) {
+      *exactListed = true;
+      *listed = name;
+      return Status::Ok();
     }
-    if (!smallest || CompareBytes(listed, *smallest) < 0) smallest = listed;
+    if (!smallest || CompareBytes(candidate, *smallest) < 0) smallest = candidate;
   }
-  if (!smallest) return std::nullopt;
-  return std::string(*smallest);
+  if (smallest) *listed = std::string(*smallest);
+  return Status::Ok();
 }
 
-std::optional<std::int64_t> FolderLookup::Length(const std::string& name) {
-  if (!IsPlainName(name)) return std::nullopt;
+Status FolderLookup::Length(const std::string& name, std::int64_t* length) {
+  if (!IsPlainName(name)) return Status::NotFound(path_ + name, "not a plain file name");
+  std::optional<std::string> listed;
   bool exactListed = false;
   if (indexed_) {
     // The listing answers at once; only a name it does not know at all is
     // tried as it is, in case that file arrived after the listing.
-    const std::optional<std::string> listed = Resolve(name, exactListed);
-    return folder_.Length(listed ? *listed : name);
+    FILEROLL_TRY(Resolve(name, &listed, &exactListed));
+    return folder_.Length(listed ? *listed : name, length);
   }
-  if (auto length = folder_.Length(name)) return length;
-  const std::optional<std::string> other = Resolve(name, exactListed);
+  const Status exact = folder_.Length(name, length);
+  if (!exact.IsAbsent()) return exact;
+  FILEROLL_TRY(Resolve(name, &listed, &exactListed));
   // An exact name that is listed but did not open is no regular file.
-  if (!other || exactListed) return std::nullopt;
-  return folder_.Length(*other);
+  if (!listed || exactListed) return exact;
+  return folder_.Length(*listed, length);
 }
 
 }  // namespace fileroll

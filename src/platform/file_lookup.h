@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/folder.h"
+#include "base/status.h"
+#include "platform/env.h"
 #include "platform/packed_names.h"
 
 namespace fileroll {
@@ -22,12 +23,14 @@ bool IsPlainName(std::string_view name);
 
 class FolderLookup {
  public:
-  // `folder` ends with the separator (or is empty for the current folder).
-  explicit FolderLookup(std::string folder) : folder_(std::move(folder)) {}
+  // `folder` is open on `path`, which ends with the separator (or is empty
+  // for the current folder); it must outlive the look-up.
+  FolderLookup(Folder& folder, std::string path) : folder_(folder), path_(std::move(path)) {}
 
-  // The length of the regular file the name stands for, or nothing when
-  // there is none (missing, not a regular file, or not a plain name).
-  std::optional<std::int64_t> Length(const std::string& name);
+  // The length of the regular file the name stands for. IsAbsent when there
+  // is none (missing, not a regular file, or not a plain name); Failed when
+  // the folder or the file could not be looked at.
+  Status Length(const std::string& name, std::int64_t* length);
 
   // Whether the folder's listing was taken (it is, at most once, and only
   // when an exact name is missing).
@@ -37,10 +40,11 @@ class FolderLookup {
   // The listed name that `name` stands for: itself when listed (then
   // `exactListed`), else the byte-wise smallest listed name equal to it
   // ignoring case. Takes the listing at the first call.
-  std::optional<std::string> Resolve(const std::string& name, bool& exactListed);
-  void TakeListing();
+  Status Resolve(const std::string& name, std::optional<std::string>* listed, bool* exactListed);
+  Status TakeListing();
 
-  Folder folder_;
+  Folder& folder_;
+  std::string path_;
   bool indexed_ = false;
   PackedNames names_;  // as listed
   // Open addressing by the hash of a name ignoring case: 0 is empty, else

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "base/format.h"
+
 namespace fileroll {
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr char kEndOfFile = 0x1A;
 
 // The first CR, LF or end-of-file byte in [begin, stop), or stop. Eight
 // bytes are tested at a time: a word holds one of the three when one of its
@@ -23,50 +24,42 @@ const char* FirstStop(const char* begin, const char* stop) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
     std::uint64_t zeros = 0;
-    for (const char c : {'\r', '\n', kEndOfFile}) {
+    for (const char c : {'\r', '\n', kEndOfFileMark}) {
       const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
       zeros |= (x - kOnes) & ~x & kHighBits;
     }
     if (zeros != 0) break;
   }
   for (; at < stop; ++at) {
-    if (*at == '\r' || *at == '\n' || *at == kEndOfFile) return at;
+    if (*at == '\r' || *at == '\n' || *at == kEndOfFileMark) return at;
   }
   return stop;
 }
 }  // namespace
 
-LineReader::LineReader(InputFile file, std::size_t maxLine)
-    : file_(std::move(file)), maxLine_(maxLine), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
-
-std::optional<LineReader> LineReader::Open(const std::string& path) {
-  auto file = InputFile::Open(path);
-  if (!file) return std::nullopt;
-  return LineReader(std::move(*file));
-}
+LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
+    : file_(file), mark_(mark), maxLine_(maxLine), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
-  end_ = file_.Read(buffer_.get(), kBufferSize);
-  read_ += end_;
+  end_ = 0;
+  status_ = file_.Read(buffer_.get(), kBufferSize, &end_);
+  if (!status_.ok()) {
+    atEnd_ = true;
+    end_ = 0;
+    return false;
+  }
+  read_ += static_cast<std::int64_t>(end_);
   // A short read that reaches the length the file had when it was opened is
   // its end: a TIC then takes one read, not a second one that returns 0.
-  if (end_ == 0 || (end_ < kBufferSize && file_.Length() > 0 &&
-                    static_cast<std::int64_t>(read_) >= file_.Length())) {
+  if (end_ == 0 || (end_ < kBufferSize && file_.Length() > 0 && read_ >= file_.Length())) {
     atEnd_ = true;
   }
   return end_ > 0;
 }
 
-bool LineReader::Next(std::string& line) {
-  std::string_view view;
-  const bool got = NextView(view);
-  line.assign(view);
-  return got;
-}
-
-bool LineReader::NextView(std::string_view& line) {
+bool LineReader::Next(std::string_view& line) {
   // The line's kept bytes are [start, start + kept) of the buffer until the
   // buffer runs out under it; from then on they are gathered in spill_.
   std::size_t start = pos_;
@@ -84,7 +77,7 @@ bool LineReader::NextView(std::string_view& line) {
       }
       if (!Fill()) {
         line = view();
-        return any;
+        return any && status_.ok();
       }
     }
     if (skipLf_) {
@@ -111,7 +104,7 @@ bool LineReader::NextView(std::string_view& line) {
     }
     if (hit == stop) continue;
     line = view();
-    if (*hit == kEndOfFile) {
+    if (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile) {
       atEnd_ = true;
       end_ = pos_;
       return any;

@@ -1,43 +1,63 @@
 // The one reader of every text file the program reads. A line ends at CR LF,
-// CR or LF; the byte 0x1A ends the file; of a longer line only the first 255
-// bytes are kept and the rest is passed over without being held.
+// CR or LF; the byte 0x1A ends the file (or, where asked, only the line it
+// stands in); of a longer line only the first 255 bytes are kept and the
+// rest is passed over without being held.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "base/status.h"
 #include "base/text.h"
+#include "platform/env.h"
 
 namespace fileroll {
 
+enum class EndMark {
+  kEndsFile,  // text files of the DOS era end at the mark
+  kEndsLine,  // the seen-list: names before and after a mark all count
+};
+
 class LineReader {
  public:
-  explicit LineReader(InputFile file, std::size_t maxLine = kMaxText);
+  // Reads `file`, which must outlive the reader.
+  explicit LineReader(SequentialFile& file, EndMark mark = EndMark::kEndsFile,
+                      std::size_t maxLine = kMaxText);
 
-  // Opens a regular file; nothing when it does not open.
-  static std::optional<LineReader> Open(const std::string& path);
-
-  // The next line, without its line end; false at the end of the file.
-  bool Next(std::string& line);
-  // The same as a view that holds until the next call: a line that lies
-  // within the buffer is not copied.
-  bool NextView(std::string_view& line);
+  // The next line, without its line end, as a view that holds until the
+  // next call (a line that lies within the buffer is not copied); false at
+  // the end of the file or when a read failed: status() tells which.
+  bool Next(std::string_view& line);
+  const Status& status() const { return status_; }
 
  private:
   bool Fill();
 
-  InputFile file_;
+  SequentialFile& file_;
+  EndMark mark_;
   std::size_t maxLine_;
   std::unique_ptr<char[]> buffer_;
   std::string spill_;  // a line that runs past the buffer's end, gathered
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::size_t read_ = 0;  // bytes read from the file so far
+  std::int64_t read_ = 0;  // bytes read from the file so far
   bool atEnd_ = false;
   bool skipLf_ = false;
+  Status status_;
 };
+
+// Opens the text file at `path` and calls `take(line)` for each of its
+// lines. A file that is absent (Status::IsAbsent) is returned as such, for
+// the caller to treat as an empty or missing file.
+template <typename Take>
+Status ForEachLine(Env& env, const std::string& path, Take take) {
+  std::unique_ptr<SequentialFile> file;
+  FILEROLL_TRY(env.OpenForReading(path, &file));
+  LineReader reader(*file);
+  std::string_view line;
+  while (reader.Next(line)) take(line);
+  return reader.status();
+}
 
 }  // namespace fileroll

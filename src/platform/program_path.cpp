@@ -19,4 +19,13 @@ std::string ProgramDir(const char* argv0) {
   return path.substr(0, last + 1);
 }
 
+std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t last = path.find_last_of("\\/:");
+#else
+  const std::size_t last = path.rfind('/');
+#endif
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
 }  // namespace fileroll

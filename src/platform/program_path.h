@@ -1,4 +1,4 @@
-// Where the program's support files live.
+// Where the program's support files live, and the path rules of this system.
 #pragma once
 
 #include <string>
@@ -17,5 +17,9 @@ inline constexpr char kSeparator = '/';
 // so the support files are then looked for in the current directory. On
 // Windows it is taken from the system's full path of the program.
 std::string ProgramDir(const char* argv0);
+
+// The folder part of a file's path, with its final separator; empty for a
+// bare name.
+std::string FolderOf(const std::string& path);
 
 }  // namespace fileroll

@@ -1,28 +1,26 @@
 #include "report/area_desc.h"
 
-#include "platform/line_reader.h"
+#include "base/format.h"
 #include "base/text.h"
+#include "platform/line_reader.h"
 
 namespace fileroll {
 
-AreaDescriptions AreaDescriptions::Load(const std::string& path) {
-  AreaDescriptions descriptions;
-  auto reader = LineReader::Open(path);
-  if (!reader) return descriptions;
-  std::string line;
-  while (reader->Next(line)) {
+Status AreaDescriptions::Load(Env& env, const std::string& path, AreaDescriptions* descriptions) {
+  *descriptions = AreaDescriptions();
+  const Status read = ForEachLine(env, path, [descriptions](std::string_view line) {
     const Word tag = FirstWord(line);
     // Description text is shown as written: no soft-character mapping.
     std::string text(RestFrom(line, tag.WordEnd));
     TrimSpaces(text);
-    descriptions.byTag_.try_emplace(UpperCase(tag.text), std::move(text));
-  }
-  return descriptions;
+    descriptions->byTag_.try_emplace(UpperCase(tag.text), std::move(text));
+  });
+  return read.IsAbsent() ? Status::Ok() : read;
 }
 
 std::string AreaDescriptions::LookupAreaDesc(const std::string& area) const {
   const auto found = byTag_.find(area);
-  return found == byTag_.end() ? "Description Not Available" : found->second;
+  return found == byTag_.end() ? std::string(kNoDescription) : found->second;
 }
 
 }  // namespace fileroll

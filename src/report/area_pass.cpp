@@ -1,20 +1,12 @@
 #include "report/area_pass.h"
 
+#include "base/format.h"
 #include "report/area_desc.h"
 #include "report/wrapping.h"
 
 namespace fileroll {
 
 namespace {
-
-// The width that feeds the file line; view 2 takes it from DescWidth.
-std::uint8_t FirstLineWidth(std::uint8_t view, std::uint8_t descWidth) {
-  switch (view) {
-    case 1: return 50;
-    case 2: return descWidth;
-    default: return 51;
-  }
-}
 
 void StartDescription(PassState& s, const std::string& text) {
   s.DescRest = text;
@@ -23,16 +15,16 @@ void StartDescription(PassState& s, const std::string& text) {
 
 }  // namespace
 
-void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
-                   const DescriptionSource& describe, PassState& s, ReportFile& out) {
+Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
+                     const DescriptionSource& describe, PassState& s, ReportFile& out) {
   const Settings& settings = ctx.settings;
-  const AreaDescriptions areaDescriptions =
-      AreaDescriptions::Load(ctx.SupportFile("areadesc.fch"));
+  AreaDescriptions areaDescriptions;
+  FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
   const Page page{ctx, s, out};
   DescList descriptions;
   const std::int64_t count = FileCount(entries);
   for (std::int64_t i = 1; i <= count; ++i) {
-    if (settings.View == 2) s.DescWidth = 53;
+    s.DescWidth = layout.DescWidth;
     s.DescLineNo = 0;
     s.entry = FetchEntry(entries, i);
 
@@ -52,9 +44,9 @@ void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout
     s.SameArea = true;
     s.NotFirst = true;
 
-    describe(s.entry, descriptions);
+    FILEROLL_TRY(describe(s.entry, descriptions));
     StartDescription(s, FetchDescLine(descriptions, 1).Text);
-    if (!settings.CutDesc) SplitDescription(s, FirstLineWidth(settings.View, s.DescWidth));
+    if (!settings.CutDesc) SplitDescription(s, layout.DescWidth);
 
     layout.FileLine(page);
     ++s.DescLineNo;
@@ -63,7 +55,6 @@ void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout
     ++s.TotalFiles;
     s.TotalBytes += s.entry.Size;
 
-    if (settings.View == 1) s.DescWidth = 50;
     WriteContinuations(page, s, layout.ContinuationLine);
     for (std::int64_t k = 2; k <= DescCount(descriptions); ++k) {
       StartDescription(s, FetchDescLine(descriptions, k).Text);
@@ -72,6 +63,7 @@ void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout
 
     if (i == count) layout.ReportClose(page);
   }
+  return Status::Ok();
 }
 
 }  // namespace fileroll

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/status.h"
 #include "lists/entry_list.h"
 #include "report/pass_state.h"
 
@@ -12,10 +13,10 @@ namespace fileroll {
 
 // Fills a DescList with the description lines of the entry's TIC; at least
 // one line.
-using DescriptionSource = std::function<void(const FileEntry& entry, DescList& list)>;
+using DescriptionSource = std::function<Status(const FileEntry& entry, DescList& list)>;
 
 // Writes every entry with `layout`; reads areadesc.fch once.
-void WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
-                   const DescriptionSource& describe, PassState& state, ReportFile& out);
+Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
+                     const DescriptionSource& describe, PassState& state, ReportFile& out);
 
 }  // namespace fileroll

@@ -38,7 +38,8 @@ struct Page {
 
 using Hook = void (*)(const Page& page);
 
-// The writers one layout supplies, called by the pass at fixed points.
+// The writers one layout supplies, called by the pass at fixed points, and
+// the width of its description column.
 struct Layout {
   Hook AreaClose;
   Hook FirstAreaOpen;
@@ -46,6 +47,7 @@ struct Layout {
   Hook FileLine;
   Hook ContinuationLine;
   Hook ReportClose;
+  std::uint8_t DescWidth;
 };
 
 }  // namespace fileroll

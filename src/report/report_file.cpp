@@ -1,18 +1,6 @@
 #include "report/report_file.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#ifdef _WIN32
-#include <io.h>
-#include <share.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "platform/files.h"
+#include "platform/program_path.h"
 
 namespace fileroll {
 
@@ -21,59 +9,19 @@ namespace {
 // Big enough that a report costs a handful of writes per megabyte.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-#ifdef _WIN32
-int OpenTemp(std::string& name) {
-  if (_mktemp_s(name.data(), name.size() + 1) != 0) return -1;
-  int fd = -1;
-  _sopen_s(&fd, name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYNO,
-           _S_IREAD | _S_IWRITE);
-  return fd;
-}
-long WriteSome(int fd, const char* data, std::size_t n) {
-  return _write(fd, data, static_cast<unsigned>(n > 1u << 30 ? 1u << 30 : n));
-}
-int SyncFd(int fd) { return _commit(fd); }
-int CloseFd(int fd) { return _close(fd); }
-#else
-int OpenTemp(std::string& name) {
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return -1;
-  // mkstemp makes the file private; a report gets the mode any new file would.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  return fd;
-}
-long WriteSome(int fd, const char* data, std::size_t n) {
-  for (;;) {
-    const ssize_t done = write(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    return static_cast<long>(done);
-  }
-}
-int SyncFd(int fd) { return fsync(fd); }
-int CloseFd(int fd) { return close(fd); }
-#endif
+constexpr std::string_view kCannotCreate = "cannot create report ";
+constexpr std::string_view kCannotWrite = "cannot write report ";
 
 }  // namespace
 
-ReportFile::~ReportFile() { Discard(); }
-
-bool ReportFile::Create(const std::string& path) {
-  path_ = path;
-  tempPath_ = path + ".XXXXXX";
-  fd_ = OpenTemp(tempPath_);
-  if (fd_ < 0) {
-    tempPath_.clear();
-    Fail("cannot create report ", LastErrorText());
-    return false;
-  }
+Status ReportFile::Create(Env& env) {
+  FILEROLL_TRY(env.NewTempFile(path_, &file_).About(kCannotCreate));
   buffer_.reserve(kBufferSize);
-  return true;
+  return Status::Ok();
 }
 
 void ReportFile::Write(std::string_view bytes) {
-  if (fd_ < 0) return;
+  if (file_ == nullptr) return;
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -84,7 +32,7 @@ void ReportFile::Line(std::string_view text) {
 }
 
 void ReportFile::Fill(std::size_t n, char c) {
-  if (fd_ < 0) return;
+  if (file_ == nullptr) return;
   buffer_.append(n, c);
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -96,55 +44,31 @@ void ReportFile::Fitted(std::string_view text, std::size_t width, char fill) {
 }
 
 void ReportFile::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const long n = WriteSome(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      Fail("cannot write report ", LastErrorText());
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  const Status written = file_->Append(buffer_);
   buffer_.clear();
+  if (!written.ok()) Fail(written.About(kCannotWrite));
 }
 
-bool ReportFile::Commit() {
-  if (fd_ < 0) return false;
-  Flush();
-  if (fd_ < 0) return false;
-  if (SyncFd(fd_) != 0) {
-    Fail("cannot write report ", LastErrorText());
-    return false;
-  }
-  const int fd = fd_;
-  fd_ = -1;
-  if (CloseFd(fd) != 0) {
-    Fail("cannot write report ", LastErrorText());
-    return false;
-  }
-  // Replaces an earlier report in one step, on every system.
-  std::error_code failed;
-  std::filesystem::rename(tempPath_, path_, failed);
-  if (failed) {
-    Fail("cannot create report ", failed.message());
-    return false;
-  }
-  tempPath_.clear();
-  return true;
+void ReportFile::Fail(Status failure) {
+  if (failure_.ok()) failure_ = std::move(failure);
+  file_.reset();
 }
 
-void ReportFile::Fail(const char* what, const std::string& reason) {
-  if (error_.empty()) error_ = what + path_ + ": " + reason;
-  Discard();
+Status ReportFile::Finish() {
+  if (file_ != nullptr) Flush();
+  FILEROLL_TRY(failure_);
+  if (file_ == nullptr) return Status::Failed(path_, "not created").About(kCannotCreate);
+  FILEROLL_TRY(file_->Sync().About(kCannotWrite));
+  return Status::Ok();
 }
 
-void ReportFile::Discard() {
-  if (fd_ >= 0) CloseFd(fd_);
-  fd_ = -1;
-  buffer_.clear();
-  if (!tempPath_.empty()) RemoveFile(tempPath_);
-  tempPath_.clear();
+Status ReportFile::Publish(Env& env) {
+  const Status published = file_->Publish();
+  file_.reset();  // a temporary file that could not be put in place goes
+  FILEROLL_TRY(published.About(kCannotCreate));
+  // Durable before the seen-list grows: after a power cut the list never
+  // holds names whose report is gone.
+  return env.SyncFolder(FolderOf(path_)).Of(path_).About(kCannotWrite);
 }
 
 }  // namespace fileroll

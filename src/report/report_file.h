@@ -1,23 +1,29 @@
-// The report is written to a temporary file beside its final name and moved
-// over that name only when every byte is on disk, so a script that posts the
-// report never sees a half-written one and a failed run leaves none behind.
+// The report is written to a temporary file beside its final name (without
+// a name where the system allows it) and put over that name only when every
+// byte is on disk, so a script that posts the report never sees a
+// half-written one and a failed run leaves none behind.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "base/format.h"
+#include "base/status.h"
+#include "platform/env.h"
 
 namespace fileroll {
 
 class ReportFile {
  public:
-  ReportFile() = default;
+  // `path` is the report's name (OutPutName).
+  explicit ReportFile(std::string path) : path_(std::move(path)) {}
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
-  // Removes the temporary file unless Commit succeeded.
-  ~ReportFile();
 
-  // Creates the temporary file for the report `path`.
-  bool Create(const std::string& path);
+  // Creates the temporary file; destroyed before Publish, it is removed.
+  Status Create(Env& env);
 
   // Appends bytes; the first failure is kept and later writes are dropped.
   void Write(std::string_view bytes);
@@ -29,25 +35,23 @@ class ReportFile {
   void Fill(std::size_t n, char c);
   // The text filled with `fill` up to `width` and cut to exactly `width`.
   void Fitted(std::string_view text, std::size_t width, char fill);
-  void EndLine() { Write("\r\n"); }
+  void EndLine() { Write(kLineEnd); }
 
-  // Writes out what is buffered, syncs and closes the temporary file and
-  // renames it to the report's name.
-  bool Commit();
+  // Writes out what is buffered and syncs it: complete, not yet in place.
+  Status Finish();
+  // Puts the finished report over its name and makes that durable.
+  Status Publish(Env& env);
 
-  // The failure, naming the report and the system's reason.
-  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
 
  private:
   void Flush();
-  void Fail(const char* what, const std::string& reason);
-  void Discard();
+  void Fail(Status failure);
 
   std::string path_;
-  std::string tempPath_;
-  int fd_ = -1;
+  std::unique_ptr<TempFile> file_;
   std::string buffer_;
-  std::string error_;
+  Status failure_;  // the first failure of a write
 };
 
 }  // namespace fileroll

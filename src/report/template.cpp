@@ -12,17 +12,17 @@ namespace fileroll {
 namespace {
 
 std::string Date(const MacroValues& v, char) {
-  const LocalTime t = v.platform.clock();
+  const LocalTime t = v.env.Now();
   return TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" + TwoDigits(t.year);
 }
 
 std::string Time(const MacroValues& v, char) {
-  const LocalTime t = v.platform.clock();
+  const LocalTime t = v.env.Now();
   return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
 }
 
 std::string DayName(const MacroValues& v) {
-  return std::string(DayNames[static_cast<std::size_t>(v.platform.clock().weekday) % 7]);
+  return std::string(DayNames[static_cast<std::size_t>(v.env.Now().weekday) % 7]);
 }
 
 std::string DayFitted(const MacroValues& v, char) { return FitText(DayName(v), 10, ' '); }
@@ -42,7 +42,7 @@ std::string Files(const MacroValues& v, char) { return Grouped(v.TotalFiles); }
 std::int64_t FreeKilobytes(const MacroValues& v, char drive) {
   const auto upper = static_cast<unsigned char>(UpperCase(std::string(1, drive))[0]);
   const auto number = static_cast<std::uint8_t>(upper - 64);
-  return v.platform.freeSpace(number) / 1024;
+  return v.env.FreeSpace(number) / 1024;
 }
 std::string DiskFitted(const MacroValues& v, char drive) {
   return FitText(Grouped(FreeKilobytes(v, drive)), 10, ' ');
@@ -84,12 +84,12 @@ std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
   return line;
 }
 
-void WriteTemplate(const std::string& path, std::span<const Macro> macros,
-                   const MacroValues& values, ReportFile& out) {
-  auto reader = LineReader::Open(path);
-  if (!reader) return;
-  std::string line;
-  while (reader->Next(line)) out.Line(ExpandTemplate(line, macros, values));
+Status WriteTemplate(const std::string& path, std::span<const Macro> macros,
+                     const MacroValues& values, ReportFile& out) {
+  const Status read = ForEachLine(values.env, path, [&](std::string_view line) {
+    out.Line(ExpandTemplate(std::string(line), macros, values));
+  });
+  return read.IsAbsent() ? Status::Ok() : read;
 }
 
 }  // namespace fileroll

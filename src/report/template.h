@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
-#include "report/report_file.h"
+#include "base/status.h"
 #include "config/run_context.h"
+#include "platform/env.h"
+#include "report/report_file.h"
 
 namespace fileroll {
 
 // What the macros show.
 struct MacroValues {
-  const Platform& platform;
+  Env& env;
   std::int64_t TotalFiles = 0;
   std::int64_t TotalBytes = 0;
 };
@@ -38,9 +40,9 @@ std::span<const Macro> EndMacros();
 std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
                            const MacroValues& values);
 
-// Appends every expanded line of the template at `path`; a template that does
-// not open adds nothing.
-void WriteTemplate(const std::string& path, std::span<const Macro> macros,
-                   const MacroValues& values, ReportFile& out);
+// Appends every expanded line of the template at `path`; a template that is
+// not there adds nothing, one that cannot be read fails.
+Status WriteTemplate(const std::string& path, std::span<const Macro> macros,
+                     const MacroValues& values, ReportFile& out);
 
 }  // namespace fileroll

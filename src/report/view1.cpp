@@ -113,7 +113,7 @@ void ReportClose(const Page& p) {
 }
 
 constexpr Layout kView1 = {AreaClose, FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose};
+                           ReportClose, 50};
 
 }  // namespace
 

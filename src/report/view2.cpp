@@ -59,7 +59,7 @@ void ContinuationLine(const Page& p) {
 }
 
 constexpr Layout kView2 = {AreaRuleAndStatistics, Nothing,          AreaOpen,
-                           FileLine,              ContinuationLine, AreaRuleAndStatistics};
+                           FileLine,              ContinuationLine, AreaRuleAndStatistics, 53};
 
 }  // namespace
 

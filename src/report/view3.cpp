@@ -99,7 +99,7 @@ void ReportClose(const Page& p) {
 }
 
 constexpr Layout kView3 = {AreaClose, FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose};
+                           ReportClose, 51};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "report/write_report.h"
 
+#include "base/format.h"
 #include "intake/descriptions.h"
 #include "report/layouts.h"
 #include "report/plain_list.h"
@@ -19,36 +20,27 @@ const Layout& LayoutFor(std::uint8_t view) {
 
 }  // namespace
 
-bool WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
-                 std::string& error) {
-  const Folder tics(ctx.paths.TicPath);
+Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
+                   Folder& tics, ReportFile& out) {
   const DescriptionSource kept = [&](const FileEntry& entry, DescList& list) {
-    if (!descriptions.Load(entry.DescRef, list)) CollectDescriptions(ctx, tics, entry.TicName, list);
+    if (descriptions.Load(entry.DescRef, list)) return Status::Ok();
+    return CollectDescriptions(ctx, tics, entry.TicName, list);
   };
-  return WriteReport(ctx, entries, kept, error);
+  return WriteReport(ctx, entries, kept, out);
 }
 
-bool WriteReport(const RunContext& ctx, const EntryList& entries,
-                 const DescriptionSource& describe, std::string& error) {
-  ReportFile out;
-  if (!out.Create(ctx.paths.OutPutName)) {
-    error = out.error();
-    return false;
-  }
+Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
+                   ReportFile& out) {
   PassState state;
-  WriteTemplate(ctx.SupportFile("header.tpl"), HeaderMacros(), MacroValues{ctx.platform}, out);
+  FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env}, out));
   if (ctx.settings.View == 0) {
     WritePlainList(entries, state, out);
   } else {
-    WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out);
+    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out));
   }
-  WriteTemplate(ctx.SupportFile("end.tpl"), EndMacros(),
-                MacroValues{ctx.platform, state.TotalFiles, state.TotalBytes}, out);
-  if (!out.Commit()) {
-    error = out.error();
-    return false;
-  }
-  return true;
+  FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
+                             MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, out));
+  return out.Finish();
 }
 
 }  // namespace fileroll

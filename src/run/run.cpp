@@ -1,14 +1,21 @@
 #include "run/run.h"
 
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
+#include "base/format.h"
+#include "config/run_context.h"
+#include "intake/desc_store.h"
 #include "intake/seen_list.h"
 #include "intake/tic_scan.h"
 #include "lists/ordering.h"
-#include "platform/files.h"
 #include "platform/program_path.h"
+#include "report/report_file.h"
 #include "report/write_report.h"
+#include "run/node_folder.h"
+#include "run/run_commit.h"
 #include "run/usage.h"
 
 namespace fileroll {
@@ -23,70 +30,78 @@ void ReportNoMemory(std::ostream& console, const char* place) {
   console.flush();
 }
 
-int Fail(std::ostream& errors, const std::string& message) {
-  errors << "fileroll: " << message << "\n";
+int Fail(std::ostream& errors, const Status& failure) {
+  errors << "fileroll: " << failure.message() << "\n";
   errors.flush();
   return kExitFailed;
 }
 
+// Everything after the arguments. `place` follows the run for the
+// out-of-memory report.
+Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::ostream& console,
+             const char*& place) {
+  Env& env = *ctx.env;
+  const NodeFolder node = FindNodeFolder(env, argv[0]);
+  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, console));
+  console.flush();
+  ctx.paths = DerivePaths(argv[1], argv[2], argv[3], node.supportDir);
+  FILEROLL_TRY(CheckNodeFolder(env, node));
+  FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
+
+  // Folders that cannot be listed fail the run before the seen-list is
+  // touched: a typo must not pass for a quiet week.
+  std::unique_ptr<Folder> tics, files;
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.TicPath, &tics));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
+
+  place = "TIC scan";
+  PackedNames names;
+  FILEROLL_TRY(ListTics(*tics, &names));
+  // Opened before the first TIC is checked; it is not touched when there is
+  // no TIC at all.
+  SeenList seen;
+  if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
+  EntryList entries;
+  DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
+  FILEROLL_TRY(ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, descriptions));
+  seen.EndLookups();
+  if (FileCount(entries) == 0) return commit.NothingNew(seen);
+
+  place = "ordering";
+  OrderEntries(entries, ctx.settings.SortByName);
+  place = "report";
+  commit.RemoveLeftovers(seen);
+  ReportFile report(ctx.paths.OutPutName);
+  FILEROLL_TRY(report.Create(env));
+  FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
+  // Recorded only now, so a TIC is never marked seen without a report.
+  place = "seen-list";
+  return commit.Publish(report, seen);
+}
+
 }  // namespace
 
-int Run(int argc, const char* const* argv, const Platform& platform, std::ostream& console,
-        std::ostream& errors) {
+int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std::ostream& errors) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    console << VersionLine();
+    console.flush();
+    return kExitOk;
+  }
   if (argc != 4) {
     console << UsageScreen();
     console.flush();
     return kExitOk;
   }
   const char* place = "settings";
-  std::string outPutName;
+  RunCommit commit(env, argv[3]);
   try {
     RunContext ctx;
-    ctx.platform = platform;
-    LoadSettings(ctx.settings, kSettingsFileName, console);
-    console.flush();
-    ctx.paths = DerivePaths(argv[1], argv[2], argv[3], ProgramDir(argv[0]));
-    outPutName = ctx.paths.OutPutName;
-    LoadBorders(ctx.Border, ctx.SupportFile("borders.tpl"));
-
-    place = "TIC scan";
-    SeenList seen;
-    EntryList entries;
-    DescStore descriptions(FolderOf(outPutName));
-    std::string error;
-    switch (ScanTics(ctx, seen, entries, descriptions, error)) {
-      case ScanStatus::Ok:
-        break;
-      case ScanStatus::SeenListLocked:
-        // Another run is at work; its report must survive until it is posted.
-        return Fail(errors, error);
-      case ScanStatus::SeenListFailed:
-        RemoveFile(outPutName);
-        return Fail(errors, error);
-    }
-
-    seen.EndLookups();
-    if (FileCount(entries) == 0) {
-      RemoveFile(outPutName);
-    } else {
-      place = "ordering";
-      OrderEntries(entries, ctx.settings.SortByName);
-      place = "report";
-      if (!WriteReport(ctx, entries, descriptions, error)) {
-        RemoveFile(outPutName);
-        return Fail(errors, error);
-      }
-    }
-
-    // Recorded only now, so a TIC is never marked seen without a report.
-    place = "seen-list";
-    if (!seen.Commit()) {
-      RemoveFile(outPutName);
-      return Fail(errors, seen.error());
-    }
+    ctx.env = &env;
+    const Status status = Steps(ctx, argv, commit, console, place);
+    if (!status.ok()) return Fail(errors, commit.Abandon(status));
     return kExitOk;
   } catch (const std::bad_alloc&) {
-    if (!outPutName.empty()) RemoveFile(outPutName);
+    (void)commit.Abandon(Status::Failed(argv[3], "out of memory"));
     ReportNoMemory(console, place);
     return kExitNoMemory;
   }

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "config/run_context.h"
+#include "platform/env.h"
 
 namespace fileroll {
 
@@ -16,9 +16,9 @@ enum ExitCode : int {
   kExitNoMemory = 203,  // memory ran out
 };
 
-// `console` gets the usage screen, the settings file's empty line and the
-// out-of-memory report; `errors` gets a one-line message for a failed run.
-int Run(int argc, const char* const* argv, const Platform& platform, std::ostream& console,
-        std::ostream& errors);
+// `console` gets the usage screen, the version, the settings file's empty
+// line and the out-of-memory report; `errors` gets a one-line message for a
+// failed run. Every file is reached through `env`.
+int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std::ostream& errors);
 
 }  // namespace fileroll

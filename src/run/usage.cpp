@@ -25,3 +25,9 @@ std::string UsageScreen() {
 }
 
 }  // namespace fileroll
+
+namespace fileroll {
+
+std::string VersionLine() { return std::string("fileroll ") + FILEROLL_VERSION + "\n"; }
+
+}  // namespace fileroll

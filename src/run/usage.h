@@ -8,4 +8,7 @@ namespace fileroll {
 // arguments, and a closing rule, in CP866.
 std::string UsageScreen();
 
+// "fileroll <version>" and a line end, for --version.
+std::string VersionLine();
+
 }  // namespace fileroll

@@ -1,0 +1,417 @@
+// The Env of POSIX systems. Every call that the system may interrupt is
+// retried on EINTR here, so no caller sees it.
+#ifndef _WIN32
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "platform/env.h"
+#include "platform/program_path.h"
+
+namespace fileroll {
+
+namespace {
+
+template <typename Call>
+auto Retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+Status Errno(const std::string& path) { return Status::FromErrno(path, errno); }
+
+// A name holding NUL cannot exist: the system would see a shorter one.
+bool Nameable(const std::string& name) { return name.find('\0') == std::string::npos; }
+
+const char* FolderArgument(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Reset(); }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void Reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+Status ReadWholeAt(int fd, const std::string& path, std::int64_t offset, char* buffer, std::size_t n) {
+  while (n > 0) {
+    const ssize_t got = Retried([&] { return pread(fd, buffer, n, static_cast<off_t>(offset)); });
+    if (got < 0) return Errno(path);
+    if (got == 0) return Status::FromErrno(path, EIO);  // the file is shorter than it said
+    buffer += got;
+    offset += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return Status::Ok();
+}
+
+Status WriteWholeAt(int fd, const std::string& path, std::int64_t offset, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t put =
+        Retried([&] { return pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset)); });
+    if (put < 0) return Errno(path);
+    if (put == 0) return Status::FromErrno(path, ENOSPC);
+    offset += put;
+    data.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return Status::Ok();
+}
+
+Status SyncFd(int fd, const std::string& path) {
+  return Retried([&] { return fsync(fd); }) == 0 ? Status::Ok() : Errno(path);
+}
+
+class PosixSequentialFile final : public SequentialFile {
+ public:
+  PosixSequentialFile(std::string path, int fd, std::int64_t length)
+      : path_(std::move(path)), fd_(fd), length_(length) {}
+
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    const ssize_t read = Retried([&] { return ::read(fd_.get(), buffer, n); });
+    if (read < 0) return Errno(path_);
+    *got = static_cast<std::size_t>(read);
+    return Status::Ok();
+  }
+  std::int64_t Length() const override { return length_; }
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+  std::int64_t length_;
+};
+
+// `name` taken relative to the folder `at` (AT_FDCWD: the current one);
+// `path` is what messages call it.
+Status OpenRegular(int at, const std::string& name, const std::string& path,
+                   std::unique_ptr<SequentialFile>* file) {
+  if (!Nameable(name)) return Status::FromErrno(path, ENOENT);
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
+  Descriptor fd(Retried([&] { return openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+  if (fd.get() < 0) return Errno(path);
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return Errno(path);
+  if (!S_ISREG(st.st_mode)) return Status::NotRegular(path);
+  *file = std::make_unique<PosixSequentialFile>(path, fd.release(), static_cast<std::int64_t>(st.st_size));
+  return Status::Ok();
+}
+
+// One look at the metadata: opening and closing the file would take two more
+// system calls for every announced file, and nothing locks a file against
+// reading here.
+Status RegularLength(int at, const std::string& name, const std::string& path, std::int64_t* length) {
+  if (!Nameable(name)) return Status::FromErrno(path, ENOENT);
+  struct stat st;
+  if (Retried([&] { return fstatat(at, name.c_str(), &st, 0); }) != 0) return Errno(path);
+  if (!S_ISREG(st.st_mode)) return Status::NotRegular(path);
+  *length = static_cast<std::int64_t>(st.st_size);
+  return Status::Ok();
+}
+
+EntryType TypeOf(const dirent* entry) {
+#ifdef DT_REG
+  switch (entry->d_type) {
+    case DT_REG: return EntryType::kRegular;
+    case DT_LNK:
+    case DT_UNKNOWN: return EntryType::kUnknown;
+    default: return EntryType::kNotRegular;
+  }
+#else
+  (void)entry;
+  return EntryType::kUnknown;
+#endif
+}
+
+// Takes over `dir` and closes it.
+Status ListOpen(DIR* dir, const std::string& path, Listing* listing) {
+  *listing = Listing();
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    listing->names.Add(name);
+    listing->types.push_back(TypeOf(entry));
+  }
+  closedir(dir);
+  return error == 0 ? Status::Ok() : Status::FromErrno(path, error);
+}
+
+class PosixFolder final : public Folder {
+ public:
+  PosixFolder(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+  Status List(Listing* listing) override {
+    const int copy = fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
+    if (dir == nullptr) {
+      const Status failed = Errno(path_);
+      if (copy >= 0) close(copy);
+      return failed;
+    }
+    rewinddir(dir);
+    return ListOpen(dir, path_, listing);
+  }
+  Status Open(const std::string& name, std::unique_ptr<SequentialFile>* file) override {
+    return OpenRegular(fd_.get(), name, path_ + name, file);
+  }
+  Status Length(const std::string& name, std::int64_t* length) override {
+    return RegularLength(fd_.get(), name, path_ + name, length);
+  }
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+};
+
+class PosixLockedFile final : public LockedFile {
+ public:
+  PosixLockedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+  Status Length(std::int64_t* length) override {
+    struct stat st;
+    if (fstat(fd_.get(), &st) != 0) return Errno(path_);
+    *length = static_cast<std::int64_t>(st.st_size);
+    return Status::Ok();
+  }
+  Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    return ReadWholeAt(fd_.get(), path_, offset, buffer, n);
+  }
+  Status WriteAt(std::int64_t offset, std::string_view data) override {
+    return WriteWholeAt(fd_.get(), path_, offset, data);
+  }
+  Status Truncate(std::int64_t length) override {
+    return Retried([&] { return ftruncate(fd_.get(), static_cast<off_t>(length)); }) == 0 ? Status::Ok()
+                                                                                          : Errno(path_);
+  }
+  Status Sync() override { return SyncFd(fd_.get(), path_); }
+
+ private:
+  std::string path_;
+  Descriptor fd_;  // closing the last descriptor releases the lock
+};
+
+class PosixScratchFile final : public ScratchFile {
+ public:
+  PosixScratchFile(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
+  Status WriteAt(std::int64_t offset, std::string_view data) override {
+    return WriteWholeAt(fd_.get(), folder_, offset, data);
+  }
+  Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    return ReadWholeAt(fd_.get(), folder_, offset, buffer, n);
+  }
+
+ private:
+  std::string folder_;
+  Descriptor fd_;
+};
+
+// A name for the temporary file of `target` that no other file has yet.
+std::string TempName(const std::string& target, unsigned attempt) {
+  char suffix[16];
+  const unsigned mix = static_cast<unsigned>(getpid()) * 2654435761u + attempt * 40503u +
+                       static_cast<unsigned>(std::time(nullptr));
+  std::snprintf(suffix, sizeof suffix, "%06x", mix & 0xFFFFFFu);
+  return target + std::string(kTempFileMark) + suffix;
+}
+
+class PosixTempFile final : public TempFile {
+ public:
+  // `named`: the file already has the name `name`; else it has none yet.
+  PosixTempFile(std::string target, int fd, std::string name)
+      : target_(std::move(target)), fd_(fd), name_(std::move(name)) {}
+  ~PosixTempFile() override {
+    fd_.Reset();
+    if (!name_.empty()) unlink(name_.c_str());
+  }
+
+  Status Append(std::string_view data) override {
+    while (!data.empty()) {
+      const ssize_t put = Retried([&] { return write(fd_.get(), data.data(), data.size()); });
+      if (put < 0) return Errno(target_);
+      if (put == 0) return Status::FromErrno(target_, ENOSPC);
+      data.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return Status::Ok();
+  }
+  Status Sync() override { return SyncFd(fd_.get(), target_); }
+
+  Status Publish() override {
+    if (name_.empty()) FILEROLL_TRY(GiveName());
+    if (close(fd_.release()) != 0) return Errno(target_);
+    if (Retried([&] { return rename(name_.c_str(), target_.c_str()); }) != 0) return Errno(target_);
+    name_.clear();
+    return Status::Ok();
+  }
+
+ private:
+  // A file without a name gets one beside its target: the rename can then
+  // put it over the target in one step, which a link cannot.
+  Status GiveName() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::string name = TempName(target_, attempt);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_ = std::move(name);
+        return Status::Ok();
+      }
+      if (errno != EEXIST) break;
+    }
+    return Errno(target_);
+  }
+
+  std::string target_;
+  Descriptor fd_;
+  std::string name_;
+};
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+class PosixEnv final : public Env {
+ public:
+  Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) override {
+    return OpenRegular(AT_FDCWD, path, path, file);
+  }
+
+  Status List(const std::string& path, Listing* listing) override {
+    DIR* dir = opendir(FolderArgument(path));
+    if (dir == nullptr) return Errno(path);
+    return ListOpen(dir, path, listing);
+  }
+
+  Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    // Read access, as listing it needs; O_PATH would not tell.
+    const int fd = Retried([&] { return open(FolderArgument(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return Errno(path);
+    *folder = std::make_unique<PosixFolder>(path, fd);
+    return Status::Ok();
+  }
+
+  Status Lock(const std::string& path, std::unique_ptr<LockedFile>* file) override {
+    if (!Nameable(path)) return Status::Failed(path, "invalid file name");
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
+    Descriptor fd(Retried([&] { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666); }));
+    if (fd.get() < 0) return Errno(path);
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0) return Errno(path);
+    if (!S_ISREG(st.st_mode)) return Status::NotRegular(path);
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Errno(path);
+    if (Retried([&] { return flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
+      return errno == EWOULDBLOCK ? Status::Locked(path) : Errno(path);
+    }
+    *file = std::make_unique<PosixLockedFile>(path, fd.release());
+    return Status::Ok();
+  }
+
+  Status NewScratchFile(const std::string& folder, std::unique_ptr<ScratchFile>* file) override {
+#ifdef O_TMPFILE
+    const int fd = open(FolderArgument(folder), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      *file = std::make_unique<PosixScratchFile>(folder, fd);
+      return Status::Ok();
+    }
+#endif
+    // Where nameless files are not supported, the name lives only for the
+    // moment between creating and unlinking it.
+    std::string name = folder + ".fileroll-spill.XXXXXX";
+    const int fd2 = mkostemp(name.data(), O_CLOEXEC);
+    if (fd2 < 0) return Errno(folder);
+    unlink(name.c_str());
+    *file = std::make_unique<PosixScratchFile>(folder, fd2);
+    return Status::Ok();
+  }
+
+  Status NewTempFile(const std::string& target, std::unique_ptr<TempFile>* file) override {
+    if (!Nameable(target)) return Status::FromErrno(target, ENOENT);
+#ifdef O_TMPFILE
+    const int fd = open(FolderArgument(FolderOf(target)), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode());
+    if (fd >= 0) {
+      *file = std::make_unique<PosixTempFile>(target, fd, std::string());
+      return Status::Ok();
+    }
+    // A file system without nameless files says so in one of these ways.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Errno(target);
+#endif
+    std::string name = target + std::string(kTempFileMark) + "XXXXXX";
+    const int named = mkostemp(name.data(), O_CLOEXEC);
+    if (named < 0) return Errno(target);
+    // mkstemp makes the file private; a report gets the mode any new file would.
+    fchmod(named, NewFileMode());
+    *file = std::make_unique<PosixTempFile>(target, named, name);
+    return Status::Ok();
+  }
+
+  Status RemoveFile(const std::string& path) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    // remove() would take an empty folder of that name as well.
+    return unlink(path.c_str()) == 0 ? Status::Ok() : Errno(path);
+  }
+
+  Status SyncFolder(const std::string& path) override {
+    Descriptor fd(open(FolderArgument(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return Errno(path);
+    // Some file systems cannot sync a folder and say EINVAL: their entries
+    // are as durable as they get.
+    if (Retried([&] { return fsync(fd.get()); }) != 0 && errno != EINVAL) return Errno(path);
+    return Status::Ok();
+  }
+
+  LocalTime Now() override { return SystemLocalTime(); }
+
+  std::int64_t FreeSpace(int drive) override {
+    if (drive != 0) return -1;
+    struct statvfs st;
+    if (statvfs(".", &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+  }
+
+  std::string ProgramDir(const char* argv0) override { return fileroll::ProgramDir(argv0); }
+
+  std::string Variable(const char* name) override {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+  }
+
+};
+
+}  // namespace
+
+Env& SystemEnv() {
+  static PosixEnv env;
+  return env;
+}
+
+}  // namespace fileroll
+
+#endif  // !_WIN32

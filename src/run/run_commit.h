@@ -1,0 +1,43 @@
+// The end of a run, in one place. The report is put in place (or, when
+// nothing is new, an old one is removed) and only then is the seen-list
+// appended: a TIC is never recorded without its report. When any step of
+// the run fails, Abandon leaves no report at OutPutName, and the seen-list
+// is as before (its own append undoes itself).
+#pragma once
+
+#include <string>
+
+#include "base/status.h"
+#include "intake/seen_list.h"
+#include "platform/env.h"
+#include "report/report_file.h"
+
+namespace fileroll {
+
+class RunCommit {
+ public:
+  RunCommit(Env& env, std::string outPutName) : env_(env), outPutName_(std::move(outPutName)) {}
+
+  // Removes the temporary reports that killed runs left beside OutPutName.
+  // Only while the seen-list is locked: then no other run is writing one.
+  void RemoveLeftovers(const SeenList& seen);
+
+  // Puts the finished report in place, then appends the seen-list.
+  Status Publish(ReportFile& report, SeenList& seen);
+  // Nothing new: the old report goes, so no script posts it again; then
+  // the seen-list gets the TICs judged for good (hidden ones).
+  Status NothingNew(SeenList& seen);
+
+  // The run failed: returns `failure` after removing whatever stands at
+  // OutPutName, unless another run holds the seen-list (its report must
+  // survive until it is posted).
+  Status Abandon(Status failure);
+
+ private:
+  Status RemoveReport();
+
+  Env& env_;
+  std::string outPutName_;
+};
+
+}  // namespace fileroll
