@@ -20,5 +20,9 @@ install(TARGETS fileroll RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 fileroll_gzip(doc/fileroll.1 fileroll.1 ${CMAKE_INSTALL_MANDIR}/man1)
 fileroll_gzip(packaging/changelog changelog ${CMAKE_INSTALL_DOCDIR})
 install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The example node's readable sources and the scripts that make a node of them.
-install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The example node's readable sources, the scripts that make a node of them,
+# and the post script, cron file and systemd units a sysop copies into place:
+# examples only, never active units. They stay read-only (mode 644) whatever
+# their mode in the sources; their comments run the scripts with sh.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -10,13 +10,18 @@ demo=$2
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$demo"
 sh "$here/make-node.sh" "$demo"
-# A private copy in the node folder finds its support files beside itself.
+# A private copy in the node folder finds its support files beside itself;
+# a FILEROLL_DIR of the caller's would send it to another node's files.
 cp "$program" "$demo/fileroll"
+unset FILEROLL_DIR
 cd "$demo"
 status=0
 ./fileroll inbound files report.txt || status=$?
 if [ -f report.txt ]; then
   iconv -f CP866 -t UTF-8 report.txt
+elif [ "$status" -eq 0 ]; then
+  echo "(no report: nothing new was admitted)"
 else
-  echo "(no report: nothing new was admitted; exit code $status)"
+  echo "(no report: the run failed with exit code $status, see the message above)"
+  exit "$status"
 fi
