@@ -99,7 +99,9 @@ std::string ScanAndReport(Node& node, DescStore& store, bool removeTicsBetween) 
   EXPECT_TRUE(node.ScanInto(seen, entries, store).ok());
   if (removeTicsBetween) std::filesystem::remove_all(node.dir / "tic");
   std::unique_ptr<Folder> tics;
-  if (!removeTicsBetween) EXPECT_TRUE(SystemEnv().OpenFolder(node.ctx.paths.TicPath, &tics).ok());
+  if (!removeTicsBetween) {
+    EXPECT_TRUE(SystemEnv().OpenFolder(node.ctx.paths.TicPath, &tics).ok());
+  }
   std::unique_ptr<Folder> none;
   EXPECT_TRUE(SystemEnv().OpenFolder(node.dir.path(), &none).ok());
   ReportFile out(node.ctx.paths.OutPutName);

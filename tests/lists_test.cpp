@@ -5,22 +5,17 @@
 namespace fileroll {
 namespace {
 
-TEST(EntryList, FetchesByPositionAndWrapsAround) {
+TEST(EntryList, FetchesByPosition) {
   EntryList list;
   EXPECT_EQ(FileCount(list), 0);
   AddEntry(list, FileEntry{"T1", "A.ZIP", "AREA", 1});
   AddEntry(list, FileEntry{"T2", " B ", "", -5});
   AddEntry(list, FileEntry{"T3", "C.ZIP", "AREA", 3});
   EXPECT_EQ(FileCount(list), 3);
-  const std::pair<std::int64_t, std::string> cases[] = {
-      {1, "T1"}, {2, "T2"}, {3, "T3"}, {0, "T1"}, {-7, "T1"}, {4, "T1"}, {5, "T2"}};
+  const std::pair<std::int64_t, std::string> cases[] = {{1, "T1"}, {2, "T2"}, {3, "T3"}};
   for (const auto& [k, tic] : cases) EXPECT_EQ(FetchEntry(list, k).TicName, tic) << k;
   EXPECT_EQ(FetchEntry(list, 2).FileName, " B ");
   EXPECT_EQ(FetchEntry(list, 2).Size, -5);
-
-  FileEntry copy = FetchEntry(list, 1);
-  copy.Area = "CHANGED";
-  EXPECT_EQ(FetchEntry(list, 1).Area, "AREA");
 }
 
 TEST(DescList, ResetDiscardsEarlierLines) {

@@ -51,9 +51,6 @@ class NameSet {
   }
 
   std::size_t size() const { return count_; }
-  std::size_t bytesHeld() const {
-    return bytes_.capacity() + tags_.capacity() + slots_.capacity() * sizeof(std::uint64_t);
-  }
 
  private:
   std::string_view NameAt(std::uint64_t offset) const;

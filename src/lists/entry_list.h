@@ -1,6 +1,5 @@
 // The admitted entries of a run and the description lines of the entry being
-// written. Positions are 1-based; a position outside 1..count wraps around as
-// in a ring (0 and below give the first record).
+// written. Positions are 1-based.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +24,12 @@ struct DescLine {
 };
 
 template <typename Record>
-class RingList {
+class PositionList {
  public:
   void Reset() { records_.clear(); }
   void Add(const Record& record) { records_.push_back(record); }
-  // A copy of the record at position k; the list must not be empty.
-  Record Fetch(std::int64_t k) const {
-    const std::int64_t count = Count();
-    if (k <= 1) return records_.front();
-    return records_[static_cast<std::size_t>((k - 1) % count)];
-  }
+  // The record at position k, 1 <= k <= Count().
+  const Record& Fetch(std::int64_t k) const { return records_[static_cast<std::size_t>(k - 1)]; }
   std::int64_t Count() const { return static_cast<std::int64_t>(records_.size()); }
 
   std::vector<Record>& records() { return records_; }
@@ -44,8 +39,8 @@ class RingList {
   std::vector<Record> records_;
 };
 
-using EntryList = RingList<FileEntry>;
-using DescList = RingList<DescLine>;
+using EntryList = PositionList<FileEntry>;
+using DescList = PositionList<DescLine>;
 
 }  // namespace fileroll
 
@@ -53,12 +48,12 @@ namespace fileroll {
 
 inline void ResetEntryList(EntryList& list) { list.Reset(); }
 inline void AddEntry(EntryList& list, const FileEntry& entry) { list.Add(entry); }
-inline FileEntry FetchEntry(const EntryList& list, std::int64_t k) { return list.Fetch(k); }
+inline const FileEntry& FetchEntry(const EntryList& list, std::int64_t k) { return list.Fetch(k); }
 inline std::int64_t FileCount(const EntryList& list) { return list.Count(); }
 
 inline void ResetDescList(DescList& list) { list.Reset(); }
 inline void AddDescLine(DescList& list, const DescLine& line) { list.Add(line); }
-inline DescLine FetchDescLine(const DescList& list, std::int64_t k) { return list.Fetch(k); }
+inline const DescLine& FetchDescLine(const DescList& list, std::int64_t k) { return list.Fetch(k); }
 inline std::int64_t DescCount(const DescList& list) { return list.Count(); }
 
 }  // namespace fileroll

@@ -333,12 +333,8 @@ class WindowsEnv final : public Env {
   std::string ProgramDir(const char* argv0) override { return fileroll::ProgramDir(argv0); }
 
   std::string Variable(const char* name) override {
-    char* value = nullptr;
-    std::size_t size = 0;
-    if (_dupenv_s(&value, &size, name) != 0 || value == nullptr) return std::string();
-    std::string text(value);
-    std::free(value);
-    return text;
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
   }
 };
 

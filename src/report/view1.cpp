@@ -13,20 +13,20 @@ bool StyleOne(const Page& p) { return p.ctx.settings.Header == 1; }
 void Statistics(const Page& p, std::string_view lead) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
-  p.out.Line(Indented(b[11]) + Run(75, b[14]) + b[13]);
-  p.out.Line(Indented(b[7]) + LeftAlign(std::string(lead) + Grouped(s.AreaBytes), 15) +
-             " bytes in " + FitText(FileCountText(s.AreaFiles), 50, ' ') + b[7]);
+  p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kSingleHorizontal]) + b[kRuleRight]);
+  p.out.Line(Indented(b[kDoubleVertical]) + LeftAlign(std::string(lead) + Grouped(s.AreaBytes), 15) +
+             " bytes in " + FitText(FileCountText(s.AreaFiles), 50, ' ') + b[kDoubleVertical]);
 }
 
 void BottomEdge(const Page& p) {
   const BorderSet& b = p.ctx.Border;
-  p.out.Line(Indented(b[4]) + Run(75, b[1]) + b[6]);
+  p.out.Line(Indented(b[kDoubleBottomLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
 // Left open: AreaOpen finishes the line with the area's title.
 void OpenTitleLine(const Page& p) {
   const BorderSet& b = p.ctx.Border;
-  p.out.Write(Indented(b[0]) + b[1] + " ");
+  p.out.Write(Indented(b[kDoubleTopLeft]) + b[kDoubleHorizontal] + " ");
 }
 
 void FirstAreaOpen(const Page& p) {
@@ -44,29 +44,29 @@ void AreaClose(const Page& p) {
 void TitleStyleOne(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
-  std::string line = std::string("[") + b[10] + "] ";
+  std::string line = std::string("[") + b[kSquare] + "] ";
   if (p.ctx.settings.ShowADesc) {
-    line += FitText(s.entry.Area + " ", 22, b[1]) + "[ " + FitText(s.AreaDesc + " ", 42, '.') +
-            FitText(" ]", 3, b[1]);
+    line += FitText(s.entry.Area + " ", 22, b[kDoubleHorizontal]) + "[ " + FitText(s.AreaDesc + " ", 42, '.') +
+            FitText(" ]", 3, b[kDoubleHorizontal]);
   } else {
-    line += FitText(s.entry.Area + " ", 69, b[1]);
+    line += FitText(s.entry.Area + " ", 69, b[kDoubleHorizontal]);
   }
-  p.out.Line(line + b[3]);
+  p.out.Line(line + b[kDoubleTopRight]);
 }
 
 void TitleStyleTwo(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
   if (s.NotFirst) {
-    p.out.Line(Indented(b[11]) + Run(75, b[1]) + b[13]);
+    p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kDoubleHorizontal]) + b[kRuleRight]);
   } else {
-    p.out.Line(Indented(b[0]) + Run(75, b[1]) + b[3]);
+    p.out.Line(Indented(b[kDoubleTopLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   }
-  p.out.Line(Indented(b[7]) + " FileEcho    : " + FitText(s.entry.Area, 60, ' ') + b[7]);
+  p.out.Line(Indented(b[kDoubleVertical]) + " FileEcho    : " + FitText(s.entry.Area, 60, ' ') + b[kDoubleVertical]);
   if (p.ctx.settings.ShowADesc) {
-    p.out.Line(Indented(b[7]) + " Description : " + FitText(s.AreaDesc, 60, ' ') + b[7]);
+    p.out.Line(Indented(b[kDoubleVertical]) + " Description : " + FitText(s.AreaDesc, 60, ' ') + b[kDoubleVertical]);
   }
-  p.out.Line(Indented(b[11]) + Run(75, b[1]) + b[13]);
+  p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kDoubleHorizontal]) + b[kRuleRight]);
 }
 
 void AreaOpen(const Page& p) {
@@ -75,12 +75,12 @@ void AreaOpen(const Page& p) {
   } else {
     TitleStyleTwo(p);
   }
-  const char side = p.ctx.Border[7];
+  const char side = p.ctx.Border[kDoubleVertical];
   p.out.Line(Indented(side) + " FileName           Size Description " + Run(38, ' ') + side);
 }
 
 void FileLine(const Page& p) {
-  const char side = p.ctx.Border[7];
+  const char side = p.ctx.Border[kDoubleVertical];
   const PassState& s = p.state;
   ReportFile& out = p.out;
   out.Write(Indent);
@@ -96,7 +96,7 @@ void FileLine(const Page& p) {
 }
 
 void ContinuationLine(const Page& p) {
-  const char side = p.ctx.Border[7];
+  const char side = p.ctx.Border[kDoubleVertical];
   ReportFile& out = p.out;
   out.Write(Indent);
   out.Put(side);

@@ -12,7 +12,7 @@ std::size_t Column(const PassState& s) { return static_cast<std::size_t>(s.DescW
 
 void AreaRuleAndStatistics(const Page& p) {
   const PassState& s = p.state;
-  p.out.Line(std::string(Indent) + Run(77, p.ctx.Border[14]));
+  p.out.Line(std::string(Indent) + Run(77, p.ctx.Border[kSingleHorizontal]));
   if (p.ctx.settings.AftFEStat) {
     p.out.Line(std::string(Indent) + LeftAlign(Grouped(s.AreaBytes), 15) + " bytes in " +
                FitText(FileCountText(s.AreaFiles), 51, ' '));
@@ -34,7 +34,7 @@ void AreaOpen(const Page& p) {
     p.out.Line(" Area    : " + FitText(s.entry.Area, 67, ' '));
     if (showDesc) p.out.Line(" Comment : " + FitText(s.AreaDesc, 67, ' '));
   }
-  p.out.Line(FitText(" ", 78, p.ctx.Border[14]));
+  p.out.Line(FitText(" ", 78, p.ctx.Border[kSingleHorizontal]));
 }
 
 void FileLine(const Page& p) {

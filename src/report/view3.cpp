@@ -18,21 +18,21 @@ std::string ColumnRule(char left, char first, char cross, char fill) {
 // Closes the columns of a table and opens the next box.
 void JunctionLine(const Page& p) {
   const BorderSet& b = p.ctx.Border;
-  p.out.Line(ColumnRule(b[0], b[2], b[2], b[1]) + b[3]);
+  p.out.Line(ColumnRule(b[kDoubleTopLeft], b[kDoubleJunctionUp], b[kDoubleJunctionUp], b[kDoubleHorizontal]) + b[kDoubleTopRight]);
 }
 
 void Statistics(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
-  p.out.Line(ColumnRule(' ', b[11], b[15], b[14]));
-  p.out.Line(Indented(' ') + b[8] + RightAlign(Grouped(s.AreaBytes), 12) + "  bytes in  " +
+  p.out.Line(ColumnRule(' ', b[kRuleLeft], b[kTeeUp], b[kSingleHorizontal]));
+  p.out.Line(Indented(' ') + b[kSingleVertical] + RightAlign(Grouped(s.AreaBytes), 12) + "  bytes in  " +
              FileCountText(s.AreaFiles));
-  p.out.Line(ColumnRule(' ', b[11], b[16], b[14]));
+  p.out.Line(ColumnRule(' ', b[kRuleLeft], b[kTeeDown], b[kSingleHorizontal]));
 }
 
 void FirstAreaOpen(const Page& p) {
   const BorderSet& b = p.ctx.Border;
-  p.out.Line(Indented(b[0]) + Run(75, b[1]) + b[3]);
+  p.out.Line(Indented(b[kDoubleTopLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
 }
 
 void AreaClose(const Page& p) {
@@ -44,7 +44,7 @@ void AreaOpen(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
   const Settings& settings = p.ctx.settings;
-  const std::string marker = Indented(b[7]) + " [" + b[10] + "] ";
+  const std::string marker = Indented(b[kDoubleVertical]) + " [" + b[kSquare] + "] ";
   if (settings.Header == 1) {
     std::string line = marker + FitText(s.entry.Area + " ", 22, ' ');
     if (settings.ShowADesc) {
@@ -52,15 +52,15 @@ void AreaOpen(const Page& p) {
     } else {
       line += Run(48, ' ');
     }
-    p.out.Line(line + b[7]);
+    p.out.Line(line + b[kDoubleVertical]);
   } else {
-    p.out.Line(marker + FitText(s.entry.Area + " ", 70, ' ') + b[7]);
+    p.out.Line(marker + FitText(s.entry.Area + " ", 70, ' ') + b[kDoubleVertical]);
     if (settings.ShowADesc) {
-      p.out.Line(Indented(b[7]) + " [" + b[9] + "] " + FitText(s.AreaDesc, 70, ' ') + b[7]);
+      p.out.Line(Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] " + FitText(s.AreaDesc, 70, ' ') + b[kDoubleVertical]);
     }
   }
   // The box bottom opens the columns.
-  p.out.Line(ColumnRule(b[4], b[5], b[5], b[1]) + b[6]);
+  p.out.Line(ColumnRule(b[kDoubleBottomLeft], b[kDoubleJunctionDown], b[kDoubleJunctionDown], b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
 void FileLine(const Page& p) {
@@ -68,18 +68,18 @@ void FileLine(const Page& p) {
   const PassState& s = p.state;
   ReportFile& out = p.out;
   out.Write(Indent);
-  out.Put(b[9]);
-  out.Put(b[8]);
+  out.Put(b[kBullet]);
+  out.Put(b[kSingleVertical]);
   out.Fitted(s.entry.FileName, 12, ' ');
-  out.Put(b[8]);
+  out.Put(b[kSingleVertical]);
   out.Write(RightAlign(Grouped(s.entry.Size), 10));
-  out.Put(b[8]);
+  out.Put(b[kSingleVertical]);
   out.Write(s.DescHead);
   out.EndLine();
 }
 
 void ContinuationLine(const Page& p) {
-  const char bar = p.ctx.Border[8];
+  const char bar = p.ctx.Border[kSingleVertical];
   ReportFile& out = p.out;
   out.Write(Indent);
   out.Put(' ');
@@ -95,7 +95,7 @@ void ContinuationLine(const Page& p) {
 void ReportClose(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   AreaClose(p);
-  p.out.Line(Indented(b[4]) + Run(75, b[1]) + b[6]);
+  p.out.Line(Indented(b[kDoubleBottomLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
 constexpr Layout kView3 = {AreaClose, FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
