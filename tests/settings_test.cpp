@@ -12,7 +12,7 @@ namespace {
 
 Settings Apply(std::initializer_list<std::string> lines) {
   Settings s;
-  for (const std::string& line : lines) ApplySettingLine(s, line);
+  for (const std::string& line : lines) EXPECT_TRUE(ApplySettingLine(s, line).ok()) << line;
   return s;
 }
 
@@ -55,6 +55,43 @@ TEST(Settings, SwitchesOnlyMoveAwayFromTheirDefaults) {
   const Settings ignored = Apply({"NO ", "# VIEW 3", "VIE 3", ""});
   EXPECT_EQ(ignored.View, defaults.View);
   EXPECT_TRUE(ignored.SortByName && ignored.UseDupes && ignored.HoldFiles && !ignored.CutDesc);
+}
+
+TEST(Settings, KeysOfTodaysTics) {
+  const Settings defaults;
+  EXPECT_FALSE(defaults.LongNames || defaults.TicAreaDesc);
+  EXPECT_EQ(defaults.ReportCharset, Charset::kCp866);
+  EXPECT_TRUE(Apply({"longnames yes", "LONGNAMES NO"}).LongNames);
+  EXPECT_FALSE(Apply({"LONGNAMES Y"}).LongNames);
+  EXPECT_TRUE(Apply({"TicAreaDesc Yes"}).TicAreaDesc);
+  struct Case {
+    std::initializer_list<std::string> lines;
+    Charset charset;
+  } cases[] = {
+      {{"CHARSET utf-8"}, Charset::kUtf8},
+      {{"charset Koi8-R"}, Charset::kKoi8r},
+      {{"CHARSET CP1251 words after it"}, Charset::kCp1251},
+      {{"CHARSET UTF-8", "CHARSET CP866"}, Charset::kCp866},  // the last line wins
+  };
+  for (const Case& c : cases) EXPECT_EQ(Apply(c.lines).ReportCharset, c.charset) << *c.lines.begin();
+}
+
+// The value is named as written, and the file as it was read; the lines
+// after it are not applied.
+TEST(Settings, AnUnknownCharsetFailsNamingKeyAndValue) {
+  const std::string reason = " is not CP866, UTF-8, KOI8-R or CP1251";
+  for (const auto& [line, value] : {std::pair{"CHARSET KOI8", "\"KOI8\""}, std::pair{"charset utf8", "\"utf8\""},
+                                    std::pair{"CHARSET  ", "\"\""}}) {
+    Settings s;
+    EXPECT_EQ(ApplySettingLine(s, line).message(), std::string("fileroll.cfg: CHARSET ") + value + reason);
+  }
+  testing::TempDir dir;
+  testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\r\nCharset Latin1\r\nVIEW 3\r\n");
+  Settings s;
+  std::ostringstream console;
+  EXPECT_EQ(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).message(),
+            dir / "fileroll.cfg: CHARSET \"Latin1\"" + reason);
+  EXPECT_EQ(s.View, 2);
 }
 
 TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {

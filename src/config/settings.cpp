@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include <optional>
+
 #include "base/format.h"
 #include "platform/line_reader.h"
 #include "base/text.h"
@@ -13,8 +15,8 @@ std::int32_t NumberOrZero(std::string_view value) { return ParseNumber(value).va
 
 }  // namespace
 
-void ApplySettingLine(Settings& s, std::string_view rawLine) {
-  if (rawLine.size() <= 3) return;
+Status ApplySettingLine(Settings& s, std::string_view rawLine) {
+  if (rawLine.size() <= 3) return Status::Ok();
   const std::string line = UpperCase(rawLine);
   const Word key = FirstWord(line);
   const std::string value = FirstWord(RestFrom(line, key.WordEnd)).text;
@@ -43,7 +45,22 @@ void ApplySettingLine(Settings& s, std::string_view rawLine) {
     if (value == "NO") s.UseDupes = false;
   } else if (k == "USELDESC") {
     if (value == "NO") s.UseLDesc = false;
+  } else if (k == "LONGNAMES") {
+    if (value == "YES") s.LongNames = true;
+  } else if (k == "TICAREADESC") {
+    if (value == "YES") s.TicAreaDesc = true;
+  } else if (k == "CHARSET") {
+    const std::optional<Charset> charset = ParseCharset(value);
+    if (!charset) {
+      // Named as written: upper-casing changes no blank, so the value
+      // stands at the same place in the line as read.
+      const std::string written = FirstWord(RestFrom(rawLine, key.WordEnd)).text;
+      return Status::Failed(kSettingsFileName,
+                            "CHARSET \"" + written + "\" is not CP866, UTF-8, KOI8-R or CP1251");
+    }
+    s.ReportCharset = *charset;
   }
+  return Status::Ok();
 }
 
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console) {
@@ -52,7 +69,7 @@ Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::
   console << kLineEnd;
   LineReader reader(*file);
   std::string_view line;
-  while (reader.Next(line)) ApplySettingLine(settings, line);
+  while (reader.Next(line)) FILEROLL_TRY(ApplySettingLine(settings, line).Of(path));
   return reader.status();
 }
 

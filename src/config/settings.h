@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/charset.h"
 #include "base/status.h"
 #include "platform/env.h"
 
@@ -25,6 +26,12 @@ struct Settings {
   std::uint8_t View = 1;
   std::uint8_t Header = 2;
   std::uint16_t CSize = 0;
+  // Today's TICs: the TIC's own name for the file, as on disk and uncut
+  // (LONGNAMES); the TIC's Areadesc for an area areadesc.fch lacks
+  // (TICAREADESC); the character set of the report (CHARSET).
+  bool LongNames = false;
+  bool TicAreaDesc = false;
+  Charset ReportCharset = Charset::kCp866;
 };
 
 inline constexpr std::string_view Indent = " ";
@@ -32,12 +39,15 @@ inline constexpr std::array<std::string_view, 7> DayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // Applies one line of the settings file; lines that set nothing are ignored.
-void ApplySettingLine(Settings& settings, std::string_view line);
+// A value the key cannot take (a CHARSET that names no known set) fails,
+// told of fileroll.cfg.
+Status ApplySettingLine(Settings& settings, std::string_view line);
 
 // Reads the settings file at `path` into `settings`. When it opens, one empty
 // line (CR LF) goes to the console before the first line is read, so a sysop
 // can tell that the file was found. A file that is not there (IsAbsent)
-// leaves the settings as they were.
+// leaves the settings as they were; a line that fails stops the reading and
+// fails, told of `path`.
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console);
 
 }  // namespace fileroll
