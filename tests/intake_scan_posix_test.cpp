@@ -94,8 +94,53 @@ TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
   }
 }
 
+TEST(TicScan, WithLongNamesTheTicsOwnNameIsLookedUpFirstAndShownAsOnDisk) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // besides the Area line
+    std::vector<std::string> files;  // each holding its name
+    std::string shown;               // empty: not admitted
+  };
+  const std::string kernel = "linux-kernel-6.12.tar.xz";
+  const Case cases[] = {
+      {"an 8.3 name", {"File NODEDIFF.A21"}, {"NODEDIFF.A21"}, "NODEDIFF.A21"},
+      {"a lower-case name on disk", {"File FSXINFO.ZIP"}, {"fsxinfo.zip"}, "fsxinfo.zip"},
+      {"stored under the long name", {"File LINUXK~1.XZ", "Lfile " + kernel}, {kernel}, kernel},
+      {"stored under the 8.3 name", {"File LINUXK~1.XZ", "Lfile " + kernel}, {"LINUXK~1.XZ"}, "LINUXK~1.XZ"},
+      {"the long name before the 8.3 one", {"File LINUXK~1.XZ", "Lfile " + kernel}, {"LINUXK~1.XZ", kernel}, kernel},
+      {"the long name ignoring case", {"File L.XZ", "LFILE Linux-Kernel-6.12.TAR.XZ"}, {kernel}, kernel},
+      {"the 8.3 name ignoring case", {"File linuxk~1.xz", "Lfile " + kernel}, {"LINUXK~1.XZ"}, "LINUXK~1.XZ"},
+      {"Fullname without Lfile", {"File X.ZIP", "Fullname Some Long Name.zip"}, {"Some Long Name.zip"},
+       "Some Long Name.zip"},
+      {"Lfile before Fullname", {"Lfile a.tar.gz", "Fullname b.tar.gz", "File X.ZIP"}, {"a.tar.gz", "b.tar.gz"},
+       "a.tar.gz"},
+      {"the whole FILE value", {"File   my file.zip  "}, {"my file.zip"}, "my file.zip"},
+      {"neither found: shown as the TIC writes it", {"Lfile Not-Here.tar.gz", "File NOTHERE.TGZ", "Size 42"}, {},
+       "Not-Here.tar.gz"},
+      {"an unsafe long name is never opened", {"Lfile ../SECRET", "File F.ZIP"}, {"F.ZIP"}, "F.ZIP"},
+      {"no FILE line: not admitted", {"Lfile " + kernel}, {kernel}, ""},
+  };
+  for (const Case& c : cases) {
+    Node node;
+    node.ctx.settings.LongNames = true;
+    node.ctx.settings.ShNotFound = true;
+    node.ctx.settings.HoldFiles = false;
+    std::string tic = Lines({"Area NET"});
+    for (const std::string& line : c.lines) tic += Lines({line});
+    node.Tic("T.TIC", tic);
+    WriteFile(node.dir / "SECRET", "a secret");
+    for (const std::string& name : c.files) WriteFile(node.dir / "files/" + name, name);
+    const auto result = node.Scan();
+    ASSERT_EQ(result.entries.size(), c.shown.empty() ? 0u : 1u) << c.what;
+    if (c.shown.empty()) continue;
+    EXPECT_EQ(result.entries[0].FileName, c.shown) << c.what;
+    const bool onDisk = c.files.size() > 0;
+    EXPECT_EQ(result.entries[0].Size, onDisk ? static_cast<std::int64_t>(c.shown.size()) : 42) << c.what;
+  }
+}
+
 // A look-up in a folder of the real file system; nothing for a name that is
-// absent.
+// absent. `found` is the name on disk of the last file measured.
 struct LookupIn {
   explicit LookupIn(const std::string& path) {
     EXPECT_TRUE(SystemEnv().OpenFolder(path, &folder).ok());
@@ -103,12 +148,13 @@ struct LookupIn {
   }
   std::optional<std::int64_t> Length(const std::string& name) {
     std::int64_t length = 0;
-    const Status status = lookup->Length(name, &length);
+    const Status status = lookup->Length(name, &length, &found);
     EXPECT_TRUE(status.ok() || status.IsAbsent()) << status.message();
     return status.ok() ? std::optional<std::int64_t>(length) : std::nullopt;
   }
   std::unique_ptr<Folder> folder;
   std::unique_ptr<FolderLookup> lookup;
+  std::string found;
 };
 
 TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
@@ -117,12 +163,16 @@ TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
   WriteFile(dir / "lower", "22");
   LookupIn lookup(dir.path());
   EXPECT_EQ(lookup.Length("EXACT"), 1);
+  EXPECT_EQ(lookup.found, "EXACT");
   EXPECT_FALSE(lookup.lookup->Indexed());
   EXPECT_EQ(lookup.Length("LOWER"), 2);
+  EXPECT_EQ(lookup.found, "lower");
   EXPECT_TRUE(lookup.lookup->Indexed());
   WriteFile(dir / "late", "333");  // not in the listing taken before
   EXPECT_EQ(lookup.Length("LATE"), std::nullopt);
+  EXPECT_EQ(lookup.found, "lower");  // a name not found leaves it
   EXPECT_EQ(lookup.Length("late"), 3);  // an exact name is always looked at
+  EXPECT_EQ(lookup.found, "late");
 }
 
 TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
@@ -136,7 +186,9 @@ TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
   WriteFile(dir / "\xE0", "1");
   LookupIn lookup(dir.path());
   EXPECT_EQ(lookup.Length("MIXED"), 3);
+  EXPECT_EQ(lookup.found, "MIXEd");
   EXPECT_EQ(lookup.Length("Mixed"), 2);  // the exact name before any other
+  EXPECT_EQ(lookup.found, "Mixed");
   EXPECT_EQ(lookup.Length("\xC0"), std::nullopt);  // only ASCII letters have a case
   for (int i = 0; i < 300; ++i) ASSERT_EQ(lookup.Length(numbered("F", i)), i % 7) << i;
 }

@@ -101,6 +101,37 @@ TEST(Ordering, TextsCompareByUnsignedBytesShorterFirst) {
   }
 }
 
+TEST(Ordering, IgnoringCaseComparesTheNamesUpperCased) {
+  const std::vector<Admitted> admitted = {
+      {"1", "A", "b.zip"}, {"2", "A", "A.ZIP"}, {"3", "A", "c.RAR"}, {"4", "A", "README"}, {"5", "A", "B.rar"}};
+  EntryList byName = ListOf(admitted);
+  OrderEntriesIgnoringCase(byName, true);
+  EXPECT_EQ(NamesOf(byName), (Tics{"A.ZIP", "B.rar", "b.zip", "c.RAR", "README"}));
+  EntryList byExtension = ListOf(admitted);
+  OrderEntriesIgnoringCase(byExtension, false);
+  EXPECT_EQ(NamesOf(byExtension), (Tics{"README", "B.rar", "c.RAR", "A.ZIP", "b.zip"}));
+
+  // Ties among names equal ignoring case fall as they do among the same
+  // names in upper case.
+  std::mt19937 random(20261223);
+  const std::vector<std::string> names = {"a.zip", "A.ZIP", "A.zip", "b", "B", "\xA0.Rar"};
+  for (int round = 0; round < 200; ++round) {
+    EntryList mixed, upper;
+    for (int i = 0; i < 12; ++i) {
+      const std::string& name = names[random() % names.size()];
+      const std::string area = random() % 2 ? "A" : "B";
+      AddEntry(mixed, FileEntry{std::to_string(i), name, area, i});
+      AddEntry(upper, FileEntry{std::to_string(i), UpperCase(name), area, i});
+    }
+    for (bool byName : {true, false}) {
+      EntryList folded = mixed, plain = upper;
+      OrderEntriesIgnoringCase(folded, byName);
+      OrderEntries(plain, byName);
+      ASSERT_EQ(TicsOf(folded), TicsOf(plain)) << "round " << round << (byName ? " name" : " ext");
+    }
+  }
+}
+
 TEST(Ordering, EveryFieldTravelsWithItsEntry) {
   EntryList list;
   AddEntry(list, FileEntry{"T1", "B.ZIP", "AREA", -5});

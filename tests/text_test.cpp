@@ -64,6 +64,14 @@ TEST(TrimSpaces, TrimsBothSidesButNeverEmptiesAText) {
   }
 }
 
+TEST(ValueAfterFirstWord, KeepsInnerSpacesAndCaseAndMayBeEmpty) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Lfile  My File.tar.gz  ", "My File.tar.gz"}, {"  LFILE x", "x"}, {"Lfile", ""},
+      {"Lfile     ", ""}, {"Lfile\tx", ""}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ValueAfterFirstWord(in), out) << "'" << in << "'";
+}
+
 TEST(FitText, PadsOrCutsToExactWidth) {
   EXPECT_EQ(FitText("abc", 5, '.'), "abc..");
   EXPECT_EQ(FitText("abcdef", 4, ' '), "abcd");

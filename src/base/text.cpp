@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <algorithm>
+
 namespace fileroll {
 
 std::string Cut(std::string_view text, std::size_t max) {
@@ -58,6 +60,18 @@ std::string_view TrimmedSpaces(std::string_view text) {
   std::size_t j = text.size();
   while (j > 1 && text[j - 1] == ' ') --j;
   return text.substr(0, j);
+}
+
+std::string_view StrippedSpaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+std::string_view ValueAfterFirstWord(std::string_view line) {
+  const std::size_t word = std::min(line.find_first_not_of(' '), line.size());
+  const std::size_t end = std::min(line.find(' ', word), line.size());
+  return StrippedSpaces(line.substr(end));
 }
 
 std::string FitText(std::string_view text, std::size_t width, char fill) {

@@ -79,6 +79,13 @@ void MapSoftChars(std::string& text, std::size_t from = 0);
 // The text as TrimSpaces leaves it.
 std::string_view TrimmedSpaces(std::string_view text);
 
+// The text without spaces on either side; empty when it holds only spaces.
+std::string_view StrippedSpaces(std::string_view text);
+
+// What follows the first word of a line and the spaces after it, without
+// trailing spaces, case kept: the value of a keyword line.
+std::string_view ValueAfterFirstWord(std::string_view line);
+
 // Byte-wise comparison of unsigned bytes, the shorter prefix first.
 inline int CompareBytes(std::string_view a, std::string_view b) {
   return a.compare(b);

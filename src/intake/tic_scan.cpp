@@ -47,25 +47,42 @@ Status ReadTic(Scan& scan, const std::string& name, TicFields& fields) {
   const Status opened = scan.folders.tics.Open(name, &file);
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
+  const Settings& settings = scan.ctx.settings;
+  const bool caseKept = settings.LongNames || settings.TicAreaDesc;
   LineReader reader(*file);
   std::string_view line;
   while (reader.Next(line)) {
     ApplyTicLine(fields, line);
+    if (caseKept) ApplyCaseKeptLine(fields, line);
     if (scan.describe) scan.lines.Take(line);
   }
   return reader.status();
 }
 
-// The length of the announced file, or nothing when it is not there.
-Status AnnouncedLength(Scan& scan, const std::string& fileName, std::optional<std::int64_t>* length) {
+// The length of the announced file, or nothing when it is not there; and
+// its name on disk when `onDisk` is given and it is there.
+Status AnnouncedLength(Scan& scan, const std::string& fileName, std::optional<std::int64_t>* length,
+                       std::string* onDisk = nullptr) {
   std::int64_t found = 0;
-  const Status looked = scan.files.Length(fileName, &found);
+  const Status looked = scan.files.Length(fileName, &found, onDisk);
   if (looked.IsAbsent()) {
     length->reset();
     return Status::Ok();
   }
   FILEROLL_TRY(looked);
   *length = found;
+  return Status::Ok();
+}
+
+// With LONGNAMES the TIC's own name is looked up first, then its FILE name;
+// the name shown is the file's on disk, or the TIC's own when it is not
+// there.
+Status OwnNameLength(Scan& scan, const TicFields& fields, std::optional<std::int64_t>* length,
+                     std::string* shown) {
+  const std::string own(OwnFileName(fields));
+  FILEROLL_TRY(AnnouncedLength(scan, own, length, shown));
+  if (!*length) FILEROLL_TRY(AnnouncedLength(scan, fields.FileName, length, shown));
+  if (!*length) *shown = own;
   return Status::Ok();
 }
 
@@ -82,10 +99,15 @@ Status ProcessTic(Scan& scan, const std::string& name) {
   if (!fields.HaveArea || !fields.HaveFile) return Status::Ok();
 
   std::optional<std::int64_t> length;
-  FILEROLL_TRY(AnnouncedLength(scan, fields.FileName, &length));
   FileEntry entry;
+  if (settings.LongNames) {
+    FILEROLL_TRY(OwnNameLength(scan, fields, &length, &entry.FileName));
+  } else {
+    FILEROLL_TRY(AnnouncedLength(scan, fields.FileName, &length));
+    entry.FileName = std::move(fields.FileName);
+  }
   entry.Area = std::move(fields.Area);
-  entry.FileName = std::move(fields.FileName);
+  if (settings.TicAreaDesc) entry.TicAreaDesc = std::move(fields.AreaDesc);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
   if (FileMissing && !fields.HaveSize) return Status::Ok();
@@ -140,6 +162,25 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
     fields.SizeText = std::move(value);
     fields.HaveSize = true;
   }
+}
+
+void ApplyCaseKeptLine(TicFields& fields, std::string_view line) {
+  // A line reads at most 255 characters, so every value stays within them.
+  if (FirstWordIs(line, "LFILE")) {
+    fields.Lfile = ValueAfterFirstWord(line);
+  } else if (FirstWordIs(line, "FULLNAME")) {
+    fields.Fullname = ValueAfterFirstWord(line);
+  } else if (FirstWordIs(line, "AREADESC")) {
+    fields.AreaDesc = ValueAfterFirstWord(line);
+  } else if (FirstWordIs(line.substr(0, 5), "FILE")) {
+    fields.FileWhole = StrippedSpaces(RestFrom(line, 6));
+  }
+}
+
+std::string_view OwnFileName(const TicFields& fields) {
+  if (!fields.Lfile.empty()) return fields.Lfile;
+  if (!fields.Fullname.empty()) return fields.Fullname;
+  return fields.FileWhole;
 }
 
 Status ListTics(Folder& tics, PackedNames* names) {

@@ -137,14 +137,24 @@ void Permute(std::vector<FileEntry>& records, std::vector<std::uint32_t>& slot) 
 }
 
 // The order of the passes, as slots: position k is to hold record slot[k].
-std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName) {
+std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName,
+                                   bool ignoreCase) {
   const std::size_t n = records.size();
+  // Only names compared ignoring case need copies.
+  std::vector<std::string> upperNames;
+  if (ignoreCase) {
+    upperNames.reserve(n);
+    for (const FileEntry& record : records) upperNames.push_back(UpperCase(record.FileName));
+  }
+  const auto nameOf = [&](std::size_t i) -> std::string_view {
+    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(records[i].FileName);
+  };
   std::vector<Key> area, name;
   {
     std::vector<std::string_view> texts(n);
     for (std::size_t i = 0; i < n; ++i) texts[i] = records[i].Area;
     area = Ranks(texts);
-    for (std::size_t i = 0; i < n; ++i) texts[i] = records[i].FileName;
+    for (std::size_t i = 0; i < n; ++i) texts[i] = nameOf(i);
     name = Ranks(texts);
   }
 
@@ -157,7 +167,7 @@ std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool S
     SelectionPass(slot, name, sameArea);
   } else {
     std::vector<std::string_view> extensions(n);
-    for (std::size_t i = 0; i < n; ++i) extensions[i] = ExtensionOf(records[i].FileName);
+    for (std::size_t i = 0; i < n; ++i) extensions[i] = ExtensionOf(nameOf(i));
     const std::vector<Key> extension = Ranks(extensions);
     extensions = {};
     SelectionPass(slot, extension, sameArea);
@@ -168,13 +178,17 @@ std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool S
   return slot;
 }
 
-}  // namespace
-
-void OrderEntries(EntryList& entries, bool SortByName) {
+void Order(EntryList& entries, bool SortByName, bool ignoreCase) {
   std::vector<FileEntry>& records = entries.records();
   if (records.size() < 2) return;
-  std::vector<std::uint32_t> slot = OrderOf(records, SortByName);
+  std::vector<std::uint32_t> slot = OrderOf(records, SortByName, ignoreCase);
   Permute(records, slot);
 }
+
+}  // namespace
+
+void OrderEntries(EntryList& entries, bool SortByName) { Order(entries, SortByName, false); }
+
+void OrderEntriesIgnoringCase(EntryList& entries, bool SortByName) { Order(entries, SortByName, true); }
 
 }  // namespace fileroll

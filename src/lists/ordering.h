@@ -9,4 +9,9 @@ namespace fileroll {
 // keys come out in the order the historical exchange passes give them.
 void OrderEntries(EntryList& entries, bool SortByName);
 
+// The same with the file names (and their extensions) compared upper-cased,
+// ASCII letters only: LONGNAMES shows names in their own case, and names in
+// upper case keep the order they have without it.
+void OrderEntriesIgnoringCase(EntryList& entries, bool SortByName);
+
 }  // namespace fileroll

@@ -78,22 +78,31 @@ Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>
   return Status::Ok();
 }
 
-Status FolderLookup::Length(const std::string& name, std::int64_t* length) {
+Status FolderLookup::Length(const std::string& name, std::int64_t* length, std::string* found) {
   if (!IsPlainName(name)) return Status::NotFound(path_ + name, "not a plain file name");
   std::optional<std::string> listed;
   bool exactListed = false;
+  // The name that was measured, once it was.
+  const auto measured = [found](const std::string& onDisk) {
+    if (found != nullptr) *found = onDisk;
+    return Status::Ok();
+  };
   if (indexed_) {
     // The listing answers at once; only a name it does not know at all is
     // tried as it is, in case that file arrived after the listing.
     FILEROLL_TRY(Resolve(name, &listed, &exactListed));
-    return folder_.Length(listed ? *listed : name, length);
+    const std::string& tried = listed ? *listed : name;
+    FILEROLL_TRY(folder_.Length(tried, length));
+    return measured(tried);
   }
   const Status exact = folder_.Length(name, length);
+  if (exact.ok()) return measured(name);
   if (!exact.IsAbsent()) return exact;
   FILEROLL_TRY(Resolve(name, &listed, &exactListed));
   // An exact name that is listed but did not open is no regular file.
   if (!listed || exactListed) return exact;
-  return folder_.Length(*listed, length);
+  FILEROLL_TRY(folder_.Length(*listed, length));
+  return measured(*listed);
 }
 
 }  // namespace fileroll

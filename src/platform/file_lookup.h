@@ -27,10 +27,11 @@ class FolderLookup {
   // for the current folder); it must outlive the look-up.
   FolderLookup(Folder& folder, std::string path) : folder_(folder), path_(std::move(path)) {}
 
-  // The length of the regular file the name stands for. IsAbsent when there
-  // is none (missing, not a regular file, or not a plain name); Failed when
-  // the folder or the file could not be looked at.
-  Status Length(const std::string& name, std::int64_t* length);
+  // The length of the regular file the name stands for and, when `found` is
+  // given, that file's name as the folder holds it. IsAbsent when there is
+  // none (missing, not a regular file, or not a plain name); Failed when the
+  // folder or the file could not be looked at.
+  Status Length(const std::string& name, std::int64_t* length, std::string* found = nullptr);
 
   // Whether the folder's listing was taken (it is, at most once, and only
   // when an exact name is missing).

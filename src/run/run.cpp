@@ -68,7 +68,11 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
 
   place = "ordering";
-  OrderEntries(entries, ctx.settings.SortByName);
+  if (ctx.settings.LongNames) {
+    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName);
+  } else {
+    OrderEntries(entries, ctx.settings.SortByName);
+  }
   place = "report";
   commit.RemoveLeftovers(seen);
   ReportFile report(ctx.paths.OutPutName);
