@@ -109,6 +109,18 @@ TEST(Descriptions, KeywordCountsOnlyAloneInItsWindow) {
   EXPECT_EQ(folder.Collect("T.TIC", {"LDESC long", " LDESC long"}), kNone);
 }
 
+// Outside a CP866 report 0x8D and 0xE0 are no letters of CP866 to map: in
+// a UTF-8 line they are parts of letters (э is D1 8D).
+TEST(Descriptions, SoftLettersStayAsTheyAreOutsideACp866Report) {
+  for (const Charset charset : {Charset::kUtf8, Charset::kKoi8r, Charset::kCp1251}) {
+    for (const std::string keyword : {"Desc ", "LDesc "}) {
+      TicFolder folder;
+      folder.ctx.settings.ReportCharset = charset;
+      EXPECT_EQ(folder.Collect("T.TIC", {keyword + "\x8D\xE0 этот рэп"}), Texts{"\x8D\xE0 этот рэп"}) << keyword;
+    }
+  }
+}
+
 TEST(Descriptions, EachCallHoldsOnlyItsOwnTicsLines) {
   TicFolder folder;
   folder.Collect("A.TIC", {"Desc first"});

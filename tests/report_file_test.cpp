@@ -40,6 +40,35 @@ TEST(ReportFile, ReplacesTheReportOnlyWhenPublished) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.txt"});
 }
 
+// Every write is converted to the report's set: CP866 pieces byte by byte,
+// fills glyph by glyph, and UTF-8 pieces fitted by their code points.
+TEST(ReportFile, ConvertsEveryWriteToTheReportsSet) {
+  struct Case {
+    Charset charset;
+    std::string bytes;
+  } cases[] = {
+      {Charset::kCp866, "\xC9\xCD\xCD\xCD\xBB\xA6\xA6?\x80\xC4\r\n"},
+      {Charset::kUtf8, "╔═══╗жж—А─\r\n"},
+      {Charset::kKoi8r, "\xA5\xA0\xA0\xA0\xA8\xD6\xD6?\xE1\x80\r\n"},
+      {Charset::kCp1251, "+===+\xE6\xE6\x97\xC0-\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ReportFile out(dir / "report.txt");
+    out.UseCharset(c.charset);
+    ASSERT_TRUE(out.Create(SystemEnv()).ok());
+    out.Write("\xC9\xCD");                         // ╔═
+    out.Fill(2, '\xCD');                            // ══
+    out.Put('\xBB');                                // ╗
+    out.Fitted("жж—x", 3, '.', Charset::kUtf8);      // cut after three code points
+    out.Fitted("\x80", 2, '\xC4');                  // А, filled with ─
+    out.EndLine();
+    ASSERT_TRUE(out.Finish().ok());
+    ASSERT_TRUE(out.Publish(SystemEnv()).ok());
+    EXPECT_EQ(ReadFile(dir / "report.txt"), c.bytes) << CharsetName(c.charset);
+  }
+}
+
 TEST(ReportFile, FailuresNameTheReportAndTheReason) {
   TempDir dir;
   ReportFile missing(dir / "no/such/report.txt");

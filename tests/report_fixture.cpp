@@ -58,6 +58,22 @@ std::string Cp866Marked(std::string_view utf8) {
   return Cp866(text);
 }
 
+std::string ToCharset(std::string_view utf8, Charset to) {
+  std::string out;
+  AppendFromUtf8(out, utf8, to);
+  return out;
+}
+
+std::string Golden(std::string_view utf8, Charset to) {
+  if (!utf8.empty() && utf8.front() == '\n') utf8.remove_prefix(1);
+  std::string text;
+  for (const char c : utf8) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return ToCharset(text, to);
+}
+
 std::string Repeat(std::string_view text, std::size_t n) {
   std::string out;
   for (std::size_t i = 0; i < n; ++i) out += text;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/charset.h"
 #include "lists/entry_list.h"
 #include "config/run_context.h"
 #include "test_support.h"
@@ -22,6 +23,14 @@ std::string Cp866(std::string_view utf8);
 // The same for goldens whose lines end in spaces: a '|' closing a line marks
 // its end and is dropped.
 std::string Cp866Marked(std::string_view utf8);
+
+// UTF-8 text converted to the set `to`, for inputs and goldens written
+// readably in other sets.
+std::string ToCharset(std::string_view utf8, Charset to);
+
+// A golden of a report in the set `to`, written in UTF-8: converted, every
+// "\n" made CR LF and a leading newline dropped, as Cp866 does.
+std::string Golden(std::string_view utf8, Charset to);
 
 // `n` copies of a text, for long runs of one glyph.
 std::string Repeat(std::string_view text, std::size_t n);

@@ -62,6 +62,14 @@ TEST(ExpandTemplate, OpeningTemplateKnowsDateTimeAndWeekdayOnly) {
   EXPECT_EQ(ExpandTemplate(totals, HeaderMacros(), values), totals);
 }
 
+// The soft letters of CP866 are mapped only where the report's set asks.
+TEST(ExpandTemplate, SoftLettersAreMappedUnlessTheSetKeepsThem) {
+  const auto monday = FixedPlatform(1);
+  const MacroValues values{*monday};
+  EXPECT_EQ(ExpandTemplate("\x8D\xE0 @@@@TIME", HeaderMacros(), values), "Hp 09:05:07");
+  EXPECT_EQ(ExpandTemplate("\x8D\xE0 @@@@TIME", HeaderMacros(), values, false), "\x8D\xE0 09:05:07");
+}
+
 // The date, time and weekday are read anew at every macro.
 TEST(ExpandTemplate, ClockIsReadAtEveryMacro) {
   int calls = 0;

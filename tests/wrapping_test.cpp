@@ -34,6 +34,31 @@ TEST(SplitDescription, BreaksAtTheLastSpaceWithinTheWidth) {
   }
 }
 
+// A line from a UTF-8 TIC counts code points: Cyrillic letters take two
+// bytes each, and no cut splits one.
+TEST(SplitDescription, Utf8CountsCharacters) {
+  const auto letters = [](std::size_t n) { return testing::Repeat("ж", n); };
+  struct Case {
+    std::string text;
+    std::string head, rest;
+  } cases[] = {
+      {letters(50), letters(50), ""},
+      {letters(51), letters(49), letters(2)},
+      {letters(30) + " " + letters(30), letters(30), letters(30)},
+      // The space is the 50th character, but far past the 50th byte.
+      {letters(49) + " " + letters(5), letters(49), letters(5)},
+      {"a—b " + letters(45) + " c", "a—b " + letters(45), "c"},
+  };
+  for (const Case& c : cases) {
+    PassState state;
+    state.DescOf = Charset::kUtf8;
+    state.DescRest = c.text;
+    SplitDescription(state, 50);
+    EXPECT_EQ(state.DescHead, c.head) << c.text;
+    EXPECT_EQ(state.DescRest, c.rest) << c.text;
+  }
+}
+
 // The description pieces of the one entry of a view 3 report without area
 // descriptions or statistics: its file line and continuation lines.
 std::vector<std::string> Pieces(const std::string& report) {

@@ -216,6 +216,11 @@ void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to) {
   }
 }
 
+Charset TicTextCharset(std::string_view text, Charset report) {
+  if (report == Charset::kCp866) return Charset::kCp866;
+  return IsUtf8WithMultibyte(text) ? Charset::kUtf8 : Charset::kCp866;
+}
+
 std::size_t CharacterCount(std::string_view text, Charset of) {
   if (of != Charset::kUtf8) return text.size();
   std::size_t count = 0;

@@ -41,6 +41,12 @@ bool IsUtf8WithMultibyte(std::string_view text);
 // per code point. A byte that starts no valid sequence becomes '?'.
 void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to);
 
+// The set a text taken from a TIC is in, for a report in `report`: UTF-8
+// when it is valid UTF-8 holding a multi-byte sequence (modern packages write
+// such TICs) and the report is not CP866, else CP866. A CP866 report takes
+// every text as the bytes it is, without looking at them.
+Charset TicTextCharset(std::string_view text, Charset report);
+
 // The number of characters in a text of the set `of`: bytes for the 8-bit
 // sets, code points for UTF-8 (the bytes that are not continuation bytes:
 // exact for valid UTF-8, which every UTF-8 text of a report is).

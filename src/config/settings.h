@@ -34,6 +34,12 @@ struct Settings {
   Charset ReportCharset = Charset::kCp866;
 };
 
+// Whether the letters 0x8D and 0xE0 of descriptions and templates become
+// the Latin H and p: only a CP866 report holds those bytes as letters.
+inline bool MapsSoftChars(const Settings& settings) {
+  return settings.ReportCharset == Charset::kCp866;
+}
+
 inline constexpr std::string_view Indent = " ";
 inline constexpr std::array<std::string_view, 7> DayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};

@@ -21,12 +21,12 @@ bool HasKeyword(std::string_view line, std::string_view keyword, std::size_t win
 }
 
 // Trimmed and mapped in place, straight into the packed lines.
-void PackValue(std::string& packed, std::string_view line, std::size_t start) {
+void PackValue(std::string& packed, std::string_view line, std::size_t start, bool mapSoftChars) {
   const std::string_view value = TrimmedSpaces(RestFrom(line, start));
   packed.push_back(static_cast<char>(value.size()));
   const std::size_t at = packed.size();
   packed += value;
-  MapSoftChars(packed, at);
+  if (mapSoftChars) MapSoftChars(packed, at);
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ void DescriptionLines::Take(std::string_view line) {
   const char lead = KeyLetter(line);
   if (lead != 'L' && lead != 'D') return;
   if (useLDesc_ && HasKeyword(line, "LDESC", 6)) {
-    PackValue(long_, line, 7);
+    PackValue(long_, line, 7, mapSoftChars_);
   } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {
-    PackValue(short_, line, 6);
+    PackValue(short_, line, 6, mapSoftChars_);
   }
 }
 
@@ -59,7 +59,7 @@ void UnpackDescriptions(std::string_view packed, DescList& list) {
 
 Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,
                            DescList& list) {
-  DescriptionLines lines(ctx.settings.UseLDesc);
+  DescriptionLines lines(ctx.settings);
   std::unique_ptr<SequentialFile> file;
   const Status opened = tics.Open(TicName, &file);
   if (!opened.ok() && !opened.IsAbsent()) return opened;

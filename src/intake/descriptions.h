@@ -13,16 +13,19 @@ namespace fileroll {
 // Gathers a TIC's description lines as its lines go by: the LDESC lines when
 // there are any and they are wanted, otherwise the DESC lines, as a first
 // pass for LDESC and a second for DESC would give. The chosen lines come out
+// trimmed, their soft characters mapped when the report's set wants it, and
 // packed, each behind a one-byte length.
 class DescriptionLines {
  public:
-  explicit DescriptionLines(bool useLDesc) : useLDesc_(useLDesc) {}
+  explicit DescriptionLines(const Settings& settings)
+      : useLDesc_(settings.UseLDesc), mapSoftChars_(MapsSoftChars(settings)) {}
   void Clear();
   void Take(std::string_view line);
   std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
 
  private:
   bool useLDesc_;
+  bool mapSoftChars_;
   std::string long_;
   std::string short_;
 };

@@ -224,7 +224,7 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
             entries,
             descriptions,
             ctx.settings.View != 0,
-            DescriptionLines(ctx.settings.UseLDesc),
+            DescriptionLines(ctx.settings),
             FolderLookup(folders.files, ctx.paths.FilesPath),
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName))};
   for (const std::uint32_t i : fresh) FILEROLL_TRY(ProcessTic(scan, std::string(names[i])));

@@ -19,8 +19,13 @@ Status AreaDescriptions::Load(Env& env, const std::string& path, AreaDescription
 }
 
 std::string AreaDescriptions::LookupAreaDesc(const std::string& area) const {
+  const std::string* found = Find(area);
+  return found == nullptr ? std::string(kNoDescription) : *found;
+}
+
+const std::string* AreaDescriptions::Find(const std::string& area) const {
   const auto found = byTag_.find(area);
-  return found == byTag_.end() ? std::string(kNoDescription) : found->second;
+  return found == byTag_.end() ? nullptr : &found->second;
 }
 
 }  // namespace fileroll

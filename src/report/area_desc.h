@@ -18,6 +18,8 @@ class AreaDescriptions {
 
   // The description of an upper-case area tag, or "Description Not Available".
   std::string LookupAreaDesc(const std::string& area) const;
+  // The description of an upper-case area tag, or null when no line names it.
+  const std::string* Find(const std::string& area) const;
 
  private:
   std::unordered_map<std::string, std::string> byTag_;

@@ -1,6 +1,8 @@
 #include "report/area_pass.h"
 
+#include "base/charset.h"
 #include "base/format.h"
+#include "base/text.h"
 #include "report/area_desc.h"
 #include "report/wrapping.h"
 
@@ -8,9 +10,47 @@ namespace fileroll {
 
 namespace {
 
-void StartDescription(PassState& s, const std::string& text) {
+void StartDescription(const RunContext& ctx, PassState& s, const std::string& text) {
   s.DescRest = text;
   s.DescHead = s.DescRest;
+  s.DescOf = TicTextCharset(text, ctx.settings.ReportCharset);
+}
+
+// The description of the area whose entries start at position `first`: its
+// line in areadesc.fch; else, with TICAREADESC, the Areadesc of the first of
+// its TICs in report order that has one; else "Description Not Available".
+void DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions, const EntryList& entries,
+                  std::int64_t first, PassState& s) {
+  s.AreaDescOf = Charset::kCp866;
+  if (const std::string* line = areaDescriptions.Find(s.entry.Area)) {
+    s.AreaDesc = *line;
+    return;
+  }
+  s.AreaDesc = kNoDescription;
+  if (!ctx.settings.TicAreaDesc) return;
+  // The ordering has put the area's entries in one run.
+  for (std::int64_t k = first; k <= FileCount(entries) && FetchEntry(entries, k).Area == s.entry.Area; ++k) {
+    const std::string& own = FetchEntry(entries, k).TicAreaDesc;
+    if (own.empty()) continue;
+    s.AreaDesc = own;
+    if (MapsSoftChars(ctx.settings)) MapSoftChars(s.AreaDesc);
+    s.AreaDescOf = TicTextCharset(own, ctx.settings.ReportCharset);
+    return;
+  }
+}
+
+// With LONGNAMES a name wider than the name field is written on lines of
+// its own, the layout's room on each, before the file line.
+void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
+  std::string_view rest = s.entry.FileName;
+  s.FirstNamePiece = true;
+  while (!rest.empty()) {
+    const std::size_t piece = BytesOfCharacters(rest, layout.NameRoom, s.NameOf);
+    s.NamePiece = rest.substr(0, piece);
+    layout.NameLine(page);
+    rest.remove_prefix(piece);
+    s.FirstNamePiece = false;
+  }
 }
 
 }  // namespace
@@ -36,7 +76,7 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
       layout.FirstAreaOpen(page);
     }
     if (!s.SameArea) {
-      s.AreaDesc = areaDescriptions.LookupAreaDesc(s.entry.Area);
+      DescribeArea(ctx, areaDescriptions, entries, i, s);
       layout.AreaOpen(page);
       s.AreaFiles = 0;
       s.AreaBytes = 0;
@@ -45,9 +85,12 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
     s.NotFirst = true;
 
     FILEROLL_TRY(describe(s.entry, descriptions));
-    StartDescription(s, FetchDescLine(descriptions, 1).Text);
+    StartDescription(ctx, s, FetchDescLine(descriptions, 1).Text);
     if (!settings.CutDesc) SplitDescription(s, layout.DescWidth);
 
+    s.NameOf = TicTextCharset(s.entry.FileName, settings.ReportCharset);
+    s.NameApart = settings.LongNames && CharacterCount(s.entry.FileName, s.NameOf) > kNameField;
+    if (s.NameApart) WriteNameLines(page, layout, s);
     layout.FileLine(page);
     ++s.DescLineNo;
     ++s.AreaFiles;
@@ -57,7 +100,7 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
 
     WriteContinuations(page, s, layout.ContinuationLine);
     for (std::int64_t k = 2; k <= DescCount(descriptions); ++k) {
-      StartDescription(s, FetchDescLine(descriptions, k).Text);
+      StartDescription(ctx, s, FetchDescLine(descriptions, k).Text);
       WriteContinuations(page, s, layout.ContinuationLine);
     }
 

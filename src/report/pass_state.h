@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/charset.h"
 #include "lists/entry_list.h"
 #include "report/report_file.h"
 #include "config/run_context.h"
@@ -27,6 +28,17 @@ struct PassState {
   std::string DescRest;
   std::uint8_t DescWidth = 51;
   FileEntry entry;  // the entry being written
+  // The sets of the texts that may come from a UTF-8 TIC (TicTextCharset):
+  // the current description line, the area description, the file name.
+  Charset DescOf = Charset::kCp866;
+  Charset AreaDescOf = Charset::kCp866;
+  Charset NameOf = Charset::kCp866;
+  // With LONGNAMES a name wider than the name field stands on lines of its
+  // own before the file line, which then leaves the field empty; NamePiece
+  // is the part of it on the line being written.
+  bool NameApart = false;
+  bool FirstNamePiece = false;
+  std::string NamePiece;
 };
 
 // A hook reads the pass state and writes whole or partial lines.
@@ -38,8 +50,9 @@ struct Page {
 
 using Hook = void (*)(const Page& page);
 
-// The writers one layout supplies, called by the pass at fixed points, and
-// the width of its description column.
+// The writers one layout supplies, called by the pass at fixed points, the
+// width of its description column and, for the names that stand apart, the
+// room on a name line.
 struct Layout {
   Hook AreaClose;
   Hook FirstAreaOpen;
@@ -48,6 +61,16 @@ struct Layout {
   Hook ContinuationLine;
   Hook ReportClose;
   std::uint8_t DescWidth;
+  Hook NameLine = nullptr;
+  std::uint8_t NameRoom = 0;
 };
+
+// The width of the name field on a file line.
+inline constexpr std::size_t kNameField = 12;
+
+// What the name field of the file line shows.
+inline std::string_view NameField(const PassState& s) {
+  return s.NameApart ? std::string_view() : std::string_view(s.entry.FileName);
+}
 
 }  // namespace fileroll

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "report/report_file.h"
 
 namespace fileroll {
 
@@ -22,6 +23,16 @@ inline std::string LeftAlign(std::string_view text, std::size_t width) {
   std::string out(text);
   if (out.size() < width) out.resize(width, ' ');
   return out;
+}
+
+// A line of `before`, a text of the set `of` fitted to `width` with `fill`,
+// and `after`: how the area headings show a description that may come from
+// a UTF-8 TIC.
+inline void FittedLine(ReportFile& out, std::string_view before, std::string_view text, Charset of,
+                       std::size_t width, char fill, std::string_view after) {
+  out.Write(before);
+  out.Fitted(text, width, fill, of);
+  out.Line(after);
 }
 
 // "<n> file(s)".

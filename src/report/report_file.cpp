@@ -20,9 +20,24 @@ Status ReportFile::Create(Env& env) {
   return Status::Ok();
 }
 
-void ReportFile::Write(std::string_view bytes) {
+void ReportFile::Write(std::string_view cp866) {
   if (file_ == nullptr) return;
-  buffer_.append(bytes);
+  // A CP866 report takes the bytes as they are, without looking at them.
+  if (charset_ == Charset::kCp866) {
+    buffer_.append(cp866);
+  } else {
+    AppendConverted(buffer_, cp866, charset_);
+  }
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void ReportFile::Write(std::string_view text, Charset of) {
+  if (of != Charset::kUtf8) {
+    Write(text);
+    return;
+  }
+  if (file_ == nullptr) return;
+  AppendFromUtf8(buffer_, text, charset_);
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
@@ -33,14 +48,20 @@ void ReportFile::Line(std::string_view text) {
 
 void ReportFile::Fill(std::size_t n, char c) {
   if (file_ == nullptr) return;
-  buffer_.append(n, c);
+  if (charset_ == Charset::kCp866 || static_cast<unsigned char>(c) < 0x80) {
+    buffer_.append(n, c);
+  } else {
+    std::string glyph;
+    AppendConverted(glyph, std::string_view(&c, 1), charset_);
+    for (std::size_t i = 0; i < n; ++i) buffer_.append(glyph);
+  }
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-void ReportFile::Fitted(std::string_view text, std::size_t width, char fill) {
-  const std::string_view kept = text.substr(0, width);
-  Write(kept);
-  Fill(width - kept.size(), fill);
+void ReportFile::Fitted(std::string_view text, std::size_t width, char fill, Charset of) {
+  const std::string_view kept = text.substr(0, BytesOfCharacters(text, width, of));
+  Write(kept, of);
+  Fill(width - CharacterCount(kept, of), fill);
 }
 
 void ReportFile::Flush() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/charset.h"
 #include "base/format.h"
 #include "base/status.h"
 #include "platform/env.h"
@@ -25,16 +26,25 @@ class ReportFile {
   // Creates the temporary file; destroyed before Publish, it is removed.
   Status Create(Env& env);
 
-  // Appends bytes; the first failure is kept and later writes are dropped.
-  void Write(std::string_view bytes);
+  // The set the report is written in, CP866 unless set before the first
+  // write. The texts handed to the writes are CP866, or UTF-8 where `of`
+  // says so, and are converted to it as they are written.
+  void UseCharset(Charset charset) { charset_ = charset; }
+
+  // Appends CP866 text; the first failure is kept and later writes are
+  // dropped.
+  void Write(std::string_view cp866);
+  // Appends a text of the set `of` (CP866 or UTF-8).
+  void Write(std::string_view text, Charset of);
   // Appends a line and its CR LF.
   void Line(std::string_view text);
   // The pieces of a line written in place, for the lines written once per
   // entry or description line; EndLine adds the CR LF.
   void Put(char c) { Write(std::string_view(&c, 1)); }
   void Fill(std::size_t n, char c);
-  // The text filled with `fill` up to `width` and cut to exactly `width`.
-  void Fitted(std::string_view text, std::size_t width, char fill);
+  // The text, of the set `of`, filled with `fill` up to `width` characters
+  // and cut to exactly `width`: a UTF-8 text counts its code points.
+  void Fitted(std::string_view text, std::size_t width, char fill, Charset of = Charset::kCp866);
   void EndLine() { Write(kLineEnd); }
 
   // Writes out what is buffered and syncs it: complete, not yet in place.
@@ -50,7 +60,8 @@ class ReportFile {
 
   std::string path_;
   std::unique_ptr<TempFile> file_;
-  std::string buffer_;
+  std::string buffer_;  // in the report's set
+  Charset charset_ = Charset::kCp866;
   Status failure_;  // the first failure of a write
 };
 

@@ -68,8 +68,8 @@ std::span<const Macro> HeaderMacros() { return std::span(kMacros).first(4); }
 std::span<const Macro> EndMacros() { return kMacros; }
 
 std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
-                           const MacroValues& values) {
-  MapSoftChars(line);
+                           const MacroValues& values, bool mapSoftChars) {
+  if (mapSoftChars) MapSoftChars(line);
   // 0-based: the last character is never a macro start.
   for (std::size_t pos = 0; pos + 1 < line.size(); ++pos) {
     while (pos + 1 < line.size() && line[pos] != '@') ++pos;
@@ -85,9 +85,9 @@ std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
 }
 
 Status WriteTemplate(const std::string& path, std::span<const Macro> macros,
-                     const MacroValues& values, ReportFile& out) {
+                     const MacroValues& values, bool mapSoftChars, ReportFile& out) {
   const Status read = ForEachLine(values.env, path, [&](std::string_view line) {
-    out.Line(ExpandTemplate(std::string(line), macros, values));
+    out.Line(ExpandTemplate(std::string(line), macros, values, mapSoftChars));
   });
   return read.IsAbsent() ? Status::Ok() : read;
 }

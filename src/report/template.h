@@ -35,14 +35,15 @@ std::span<const Macro> HeaderMacros();
 // All ten.
 std::span<const Macro> EndMacros();
 
-// One template line with its soft characters mapped and its macros replaced,
-// in a single forward scan; at most 255 characters.
+// One template line with its soft characters mapped (unless the report's
+// set keeps them as letters) and its macros replaced, in a single forward
+// scan; at most 255 characters.
 std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
-                           const MacroValues& values);
+                           const MacroValues& values, bool mapSoftChars = true);
 
 // Appends every expanded line of the template at `path`; a template that is
 // not there adds nothing, one that cannot be read fails.
 Status WriteTemplate(const std::string& path, std::span<const Macro> macros,
-                     const MacroValues& values, ReportFile& out);
+                     const MacroValues& values, bool mapSoftChars, ReportFile& out);
 
 }  // namespace fileroll

@@ -44,14 +44,13 @@ void AreaClose(const Page& p) {
 void TitleStyleOne(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
-  std::string line = std::string("[") + b[kSquare] + "] ";
+  const std::string marker = std::string("[") + b[kSquare] + "] ";
   if (p.ctx.settings.ShowADesc) {
-    line += FitText(s.entry.Area + " ", 22, b[kDoubleHorizontal]) + "[ " + FitText(s.AreaDesc + " ", 42, '.') +
-            FitText(" ]", 3, b[kDoubleHorizontal]);
+    FittedLine(p.out, marker + FitText(s.entry.Area + " ", 22, b[kDoubleHorizontal]) + "[ ", s.AreaDesc + " ",
+               s.AreaDescOf, 42, '.', FitText(" ]", 3, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   } else {
-    line += FitText(s.entry.Area + " ", 69, b[kDoubleHorizontal]);
+    p.out.Line(marker + FitText(s.entry.Area + " ", 69, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   }
-  p.out.Line(line + b[kDoubleTopRight]);
 }
 
 void TitleStyleTwo(const Page& p) {
@@ -64,7 +63,8 @@ void TitleStyleTwo(const Page& p) {
   }
   p.out.Line(Indented(b[kDoubleVertical]) + " FileEcho    : " + FitText(s.entry.Area, 60, ' ') + b[kDoubleVertical]);
   if (p.ctx.settings.ShowADesc) {
-    p.out.Line(Indented(b[kDoubleVertical]) + " Description : " + FitText(s.AreaDesc, 60, ' ') + b[kDoubleVertical]);
+    FittedLine(p.out, Indented(b[kDoubleVertical]) + " Description : ", s.AreaDesc, s.AreaDescOf, 60, ' ',
+               std::string(1, b[kDoubleVertical]));
   }
   p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kDoubleHorizontal]) + b[kRuleRight]);
 }
@@ -86,25 +86,34 @@ void FileLine(const Page& p) {
   out.Write(Indent);
   out.Put(side);
   out.Put(' ');
-  out.Fitted(s.entry.FileName, 12, ' ');
+  out.Fitted(NameField(s), kNameField, ' ', s.NameOf);
   out.Put(' ');
   out.Write(RightAlign(Grouped(s.entry.Size), 10));
   out.Put(' ');
-  out.Fitted(s.DescHead, 50, ' ');
+  out.Fitted(s.DescHead, 50, ' ', s.DescOf);
+  out.Put(side);
+  out.EndLine();
+}
+
+// A line between the sides: `blanks` spaces, then a text of the set `of`
+// fitted to `width`.
+void SideLine(const Page& p, std::size_t blanks, std::string_view text, std::size_t width, Charset of) {
+  const char side = p.ctx.Border[kDoubleVertical];
+  ReportFile& out = p.out;
+  out.Write(Indent);
+  out.Put(side);
+  out.Fill(blanks, ' ');
+  out.Fitted(text, width, ' ', of);
   out.Put(side);
   out.EndLine();
 }
 
 void ContinuationLine(const Page& p) {
-  const char side = p.ctx.Border[kDoubleVertical];
-  ReportFile& out = p.out;
-  out.Write(Indent);
-  out.Put(side);
-  out.Fill(25, ' ');
-  out.Fitted(p.state.DescHead, p.state.DescWidth, ' ');
-  out.Put(side);
-  out.EndLine();
+  SideLine(p, 25, p.state.DescHead, p.state.DescWidth, p.state.DescOf);
 }
+
+// A name that stands apart fills the box from the name column on.
+void NameLine(const Page& p) { SideLine(p, 1, p.state.NamePiece, 74, p.state.NameOf); }
 
 // The last area's byte total stands one column further right.
 void ReportClose(const Page& p) {
@@ -112,8 +121,8 @@ void ReportClose(const Page& p) {
   BottomEdge(p);
 }
 
-constexpr Layout kView1 = {AreaClose, FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose, 50};
+constexpr Layout kView1 = {AreaClose,   FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
+                           ReportClose, 50,            NameLine, 74};
 
 }  // namespace
 

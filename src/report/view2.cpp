@@ -27,12 +27,15 @@ void AreaOpen(const Page& p) {
   const bool showDesc = p.ctx.settings.ShowADesc;
   p.out.Line("");
   if (p.ctx.settings.Header == 1) {
-    std::string title = " Area: " + FitText(s.entry.Area, 19, ' ');
-    if (showDesc) title += "Comment: " + FitText(s.AreaDesc, 43, ' ');
-    p.out.Line(title);
+    const std::string title = " Area: " + FitText(s.entry.Area, 19, ' ');
+    if (showDesc) {
+      FittedLine(p.out, title + "Comment: ", s.AreaDesc, s.AreaDescOf, 43, ' ', "");
+    } else {
+      p.out.Line(title);
+    }
   } else {
     p.out.Line(" Area    : " + FitText(s.entry.Area, 67, ' '));
-    if (showDesc) p.out.Line(" Comment : " + FitText(s.AreaDesc, 67, ' '));
+    if (showDesc) FittedLine(p.out, " Comment : ", s.AreaDesc, s.AreaDescOf, 67, ' ', "");
   }
   p.out.Line(FitText(" ", 78, p.ctx.Border[kSingleHorizontal]));
 }
@@ -41,11 +44,11 @@ void FileLine(const Page& p) {
   const PassState& s = p.state;
   ReportFile& out = p.out;
   out.Write(Indent);
-  out.Fitted(s.entry.FileName, 12, ' ');
+  out.Fitted(NameField(s), kNameField, ' ', s.NameOf);
   out.Put(' ');
   out.Write(RightAlign(Grouped(s.entry.Size), 11));
   out.Put(' ');
-  out.Fitted(s.DescHead, Column(s), ' ');
+  out.Fitted(s.DescHead, Column(s), ' ', s.DescOf);
   out.EndLine();
 }
 
@@ -54,12 +57,21 @@ void ContinuationLine(const Page& p) {
   ReportFile& out = p.out;
   out.Write(Indent);
   out.Fill(25, ' ');
-  out.Fitted(s.DescHead, Column(s), ' ');
+  out.Fitted(s.DescHead, Column(s), ' ', s.DescOf);
   out.EndLine();
 }
 
+// A name that stands apart takes the whole width of the file lines.
+void NameLine(const Page& p) {
+  const PassState& s = p.state;
+  p.out.Write(Indent);
+  p.out.Fitted(s.NamePiece, 77, ' ', s.NameOf);
+  p.out.EndLine();
+}
+
 constexpr Layout kView2 = {AreaRuleAndStatistics, Nothing,          AreaOpen,
-                           FileLine,              ContinuationLine, AreaRuleAndStatistics, 53};
+                           FileLine,              ContinuationLine, AreaRuleAndStatistics,
+                           53,                    NameLine,         77};
 
 }  // namespace
 

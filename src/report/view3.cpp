@@ -46,50 +46,67 @@ void AreaOpen(const Page& p) {
   const Settings& settings = p.ctx.settings;
   const std::string marker = Indented(b[kDoubleVertical]) + " [" + b[kSquare] + "] ";
   if (settings.Header == 1) {
-    std::string line = marker + FitText(s.entry.Area + " ", 22, ' ');
+    const std::string line = marker + FitText(s.entry.Area + " ", 22, ' ');
     if (settings.ShowADesc) {
-      line += "[ " + FitText(s.AreaDesc + " ", 43, '.') + FitText(" ]", 3, ' ');
+      FittedLine(p.out, line + "[ ", s.AreaDesc + " ", s.AreaDescOf, 43, '.',
+                 FitText(" ]", 3, ' ') + b[kDoubleVertical]);
     } else {
-      line += Run(48, ' ');
+      p.out.Line(line + Run(48, ' ') + b[kDoubleVertical]);
     }
-    p.out.Line(line + b[kDoubleVertical]);
   } else {
     p.out.Line(marker + FitText(s.entry.Area + " ", 70, ' ') + b[kDoubleVertical]);
     if (settings.ShowADesc) {
-      p.out.Line(Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] " + FitText(s.AreaDesc, 70, ' ') + b[kDoubleVertical]);
+      FittedLine(p.out, Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] ", s.AreaDesc, s.AreaDescOf, 70, ' ',
+                 std::string(1, b[kDoubleVertical]));
     }
   }
   // The box bottom opens the columns.
   p.out.Line(ColumnRule(b[kDoubleBottomLeft], b[kDoubleJunctionDown], b[kDoubleJunctionDown], b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
+// The bullet starts the first line of an entry: its file line, or the first
+// line of a name that stands apart.
 void FileLine(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
   ReportFile& out = p.out;
   out.Write(Indent);
-  out.Put(b[kBullet]);
+  out.Put(s.NameApart ? ' ' : b[kBullet]);
   out.Put(b[kSingleVertical]);
-  out.Fitted(s.entry.FileName, 12, ' ');
+  out.Fitted(NameField(s), kNameField, ' ', s.NameOf);
   out.Put(b[kSingleVertical]);
   out.Write(RightAlign(Grouped(s.entry.Size), 10));
   out.Put(b[kSingleVertical]);
-  out.Write(s.DescHead);
+  out.Write(s.DescHead, s.DescOf);
   out.EndLine();
 }
 
-void ContinuationLine(const Page& p) {
+// `lead`, then the name and size columns empty, up to the description column.
+void EmptyColumns(const Page& p, char lead) {
   const char bar = p.ctx.Border[kSingleVertical];
   ReportFile& out = p.out;
   out.Write(Indent);
-  out.Put(' ');
+  out.Put(lead);
   out.Put(bar);
   out.Fill(12, ' ');
   out.Put(bar);
   out.Fill(10, ' ');
   out.Put(bar);
-  out.Write(p.state.DescHead);
-  out.EndLine();
+}
+
+void ContinuationLine(const Page& p) {
+  EmptyColumns(p, ' ');
+  p.out.Write(p.state.DescHead, p.state.DescOf);
+  p.out.EndLine();
+}
+
+// A name that stands apart goes in the description column, the only one
+// wide enough, so that the column lines run on unbroken.
+void NameLine(const Page& p) {
+  const PassState& s = p.state;
+  EmptyColumns(p, s.FirstNamePiece ? p.ctx.Border[kBullet] : ' ');
+  p.out.Write(s.NamePiece, s.NameOf);
+  p.out.EndLine();
 }
 
 void ReportClose(const Page& p) {
@@ -98,8 +115,8 @@ void ReportClose(const Page& p) {
   p.out.Line(Indented(b[kDoubleBottomLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
-constexpr Layout kView3 = {AreaClose, FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose, 51};
+constexpr Layout kView3 = {AreaClose,   FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
+                           ReportClose, 51,            NameLine, 51};
 
 }  // namespace
 

@@ -1,20 +1,24 @@
 #include "report/wrapping.h"
 
+#include "base/charset.h"
 #include "base/text.h"
 
 namespace fileroll {
 
 void SplitDescription(PassState& state, std::uint8_t width) {
   std::string& rest = state.DescRest;
-  if (rest.size() <= width) {
+  const Charset of = state.DescOf;
+  if (CharacterCount(rest, of) <= width) {
     state.DescHead = rest;
     rest.clear();
     return;
   }
-  // Positions are 1-based: p is the break space, or `width` when none.
-  std::size_t p = width;
+  // Positions are 1-based bytes: p is the break space within the first
+  // `width` characters, or the start of the width-th character when none.
+  // A space is one byte in every set, so the bytes are searched.
+  std::size_t p = BytesOfCharacters(rest, width, of);
   while (p >= 1 && rest[p - 1] != ' ') --p;
-  if (p == 0) p = width;
+  if (p == 0) p = BytesOfCharacters(rest, width - 1, of) + 1;
   state.DescHead = p > 1 ? rest.substr(0, p - 1) : std::string();
   rest.erase(0, p - 1);
   TrimSpaces(rest);

@@ -9,7 +9,8 @@ namespace fileroll {
 
 // Splits DescRest into DescHead, at most `width` - 1 characters broken at the
 // last space within the first `width`, and the rest; a text of up to `width`
-// characters stays whole. Both pieces are trimmed.
+// characters stays whole. Both pieces are trimmed. Characters are counted in
+// the set DescOf.
 void SplitDescription(PassState& state, std::uint8_t width);
 
 // Writes the rest of the current description line as continuation lines of

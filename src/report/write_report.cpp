@@ -32,14 +32,17 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescSt
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
                    ReportFile& out) {
   PassState state;
-  FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env}, out));
+  out.UseCharset(ctx.settings.ReportCharset);
+  const bool mapSoftChars = MapsSoftChars(ctx.settings);
+  FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env},
+                             mapSoftChars, out));
   if (ctx.settings.View == 0) {
-    WritePlainList(entries, state, out);
+    WritePlainList(ctx.settings, entries, state, out);
   } else {
     FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out));
   }
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
-                             MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, out));
+                             MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, mapSoftChars, out));
   return out.Finish();
 }
 
