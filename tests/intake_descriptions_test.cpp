@@ -121,6 +121,32 @@ TEST(Descriptions, SoftLettersStayAsTheyAreOutsideACp866Report) {
   }
 }
 
+TEST(Descriptions, TheAreadescLineIsTheFirstWordOfItsLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string areaDesc;
+  } cases[] = {
+      {{"Area NET", "areadesc  Files of the net  "}, "Files of the net"},
+      {{"   AREADESC indented"}, "indented"},
+      {{"Areadesc first", "AREADESC last"}, "last"},
+      {{"AREADESCX no", "Area NET"}, ""},
+      {{"Areadesc    "}, ""},
+  };
+  for (const Case& c : cases) {
+    TicFolder folder;
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    WriteFile(folder.dir / "T.TIC", text);
+    std::unique_ptr<Folder> tics;
+    ASSERT_TRUE(folder.ctx.env->OpenFolder(folder.ctx.paths.TicPath, &tics).ok());
+    std::string areaDesc = "left over";
+    EXPECT_TRUE(ReadTicAreaDesc(*tics, "T.TIC", &areaDesc).ok());
+    EXPECT_EQ(areaDesc, c.areaDesc) << c.lines[0];
+    EXPECT_TRUE(ReadTicAreaDesc(*tics, "GONE.TIC", &areaDesc).ok());
+    EXPECT_EQ(areaDesc, "");
+  }
+}
+
 TEST(Descriptions, EachCallHoldsOnlyItsOwnTicsLines) {
   TicFolder folder;
   folder.Collect("A.TIC", {"Desc first"});

@@ -112,13 +112,12 @@ TEST(TicScan, KeysCountOnlyAloneInTheFirstFiveCharacters) {
 TEST(TicScan, CaseKeptValuesComeFromTheirKeywordsAsFirstWord) {
   TicFields fields;
   for (const char* line : {"Lfile first.tar.gz", "  LFILE  Second Name.tar.gz  ", "LFILES x", "Fullname  full.zip ",
-                           "areadesc  Files of the echo  ", "File  8 3.ZIP ", "AREA NET", "FILES x"}) {
+                           "File  8 3.ZIP ", "AREA NET", "FILES x"}) {
     ApplyTicLine(fields, line);
     ApplyCaseKeptLine(fields, line);
   }
   EXPECT_EQ(fields.Lfile, "Second Name.tar.gz");  // the last line wins
   EXPECT_EQ(fields.Fullname, "full.zip");
-  EXPECT_EQ(fields.AreaDesc, "Files of the echo");
   EXPECT_EQ(fields.FileWhole, "8 3.ZIP");
   EXPECT_EQ(fields.FileName, "8");  // the FILE line ApplyTicLine takes
   EXPECT_EQ(fields.Area, "NET");
@@ -127,19 +126,6 @@ TEST(TicScan, CaseKeptValuesComeFromTheirKeywordsAsFirstWord) {
   EXPECT_EQ(OwnFileName(fields), "full.zip");
   fields.Fullname.clear();
   EXPECT_EQ(OwnFileName(fields), "8 3.ZIP");
-}
-
-TEST(TicScan, TicAreaDescIsKeptOnlyWithItsKey) {
-  for (const bool on : {false, true}) {
-    Node node;
-    node.ctx.settings.TicAreaDesc = on;
-    node.Tic("T.TIC", Lines({"Area NET", "Areadesc  Nodelists  ", "File F.ZIP"}));
-    WriteFile(node.dir / "files/F.ZIP", "abc");
-    const auto result = node.Scan();
-    ASSERT_EQ(result.entries.size(), 1u);
-    EXPECT_EQ(result.entries[0].TicAreaDesc, on ? "Nodelists" : "") << on;
-    EXPECT_EQ(result.entries[0].FileName, "F.ZIP");
-  }
 }
 
 TEST(TicScan, ATicWithoutAreaOrFileIsSkippedUnrecorded) {

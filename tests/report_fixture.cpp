@@ -114,9 +114,14 @@ std::string ReportFixture::Render() {
     for (const std::string& text : descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
     return Status::Ok();
   };
+  const AreaDescSource ticAreaDesc = [this](const FileEntry& entry, std::string* areaDesc) {
+    const auto found = ticAreaDescs.find(entry.TicName);
+    *areaDesc = found == ticAreaDescs.end() ? "" : found->second;
+    return Status::Ok();
+  };
   ReportFile out(ctx.paths.OutPutName);
   Status status = out.Create(env);
-  if (status.ok()) status = WriteReport(ctx, entries, describe, out);
+  if (status.ok()) status = WriteReport(ctx, entries, describe, out, ticAreaDesc);
   if (status.ok()) status = out.Publish(env);
   if (!status.ok()) return "report failed: " + status.message();
   return ReadFile(ctx.paths.OutPutName);

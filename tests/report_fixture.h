@@ -59,6 +59,7 @@ class ReportFixture {
   RunContext ctx;
   EntryList entries;
   std::map<std::string, std::vector<std::string>> descriptions;  // by TicName
+  std::map<std::string, std::string> ticAreaDescs;                // by TicName, for TICAREADESC
 };
 
 // The two areas of the examples: NODELIST, described in areadesc.fch, with

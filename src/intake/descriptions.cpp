@@ -73,4 +73,18 @@ Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::strin
   return Status::Ok();
 }
 
+Status ReadTicAreaDesc(Folder& tics, const std::string& TicName, std::string* areaDesc) {
+  areaDesc->clear();
+  std::unique_ptr<SequentialFile> file;
+  const Status opened = tics.Open(TicName, &file);
+  if (opened.IsAbsent()) return Status::Ok();
+  FILEROLL_TRY(opened);
+  LineReader reader(*file);
+  std::string_view line;
+  while (reader.Next(line)) {
+    if (FirstWordIs(line, "AREADESC")) *areaDesc = ValueAfterFirstWord(line);
+  }
+  return reader.status();
+}
+
 }  // namespace fileroll

@@ -40,4 +40,9 @@ void UnpackDescriptions(std::string_view packed, DescList& list);
 Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,
                            DescList& list);
 
+// The value of the TIC's Areadesc line (a keyword as the first word of the
+// line, in any case; the last such line wins), trimmed, or empty when it has
+// none or is gone. A TIC that is there but cannot be read fails.
+Status ReadTicAreaDesc(Folder& tics, const std::string& TicName, std::string* areaDesc);
+
 }  // namespace fileroll

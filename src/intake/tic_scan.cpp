@@ -47,13 +47,12 @@ Status ReadTic(Scan& scan, const std::string& name, TicFields& fields) {
   const Status opened = scan.folders.tics.Open(name, &file);
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
-  const Settings& settings = scan.ctx.settings;
-  const bool caseKept = settings.LongNames || settings.TicAreaDesc;
+  const bool longNames = scan.ctx.settings.LongNames;
   LineReader reader(*file);
   std::string_view line;
   while (reader.Next(line)) {
     ApplyTicLine(fields, line);
-    if (caseKept) ApplyCaseKeptLine(fields, line);
+    if (longNames) ApplyCaseKeptLine(fields, line);
     if (scan.describe) scan.lines.Take(line);
   }
   return reader.status();
@@ -107,7 +106,6 @@ Status ProcessTic(Scan& scan, const std::string& name) {
     entry.FileName = std::move(fields.FileName);
   }
   entry.Area = std::move(fields.Area);
-  if (settings.TicAreaDesc) entry.TicAreaDesc = std::move(fields.AreaDesc);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
   if (FileMissing && !fields.HaveSize) return Status::Ok();
@@ -170,8 +168,6 @@ void ApplyCaseKeptLine(TicFields& fields, std::string_view line) {
     fields.Lfile = ValueAfterFirstWord(line);
   } else if (FirstWordIs(line, "FULLNAME")) {
     fields.Fullname = ValueAfterFirstWord(line);
-  } else if (FirstWordIs(line, "AREADESC")) {
-    fields.AreaDesc = ValueAfterFirstWord(line);
   } else if (FirstWordIs(line.substr(0, 5), "FILE")) {
     fields.FileWhole = StrippedSpaces(RestFrom(line, 6));
   }

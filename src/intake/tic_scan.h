@@ -52,22 +52,21 @@ struct TicFields {
   bool HaveArea = false;
   bool HaveFile = false;
   bool HaveSize = false;
-  // Taken by ApplyCaseKeptLine, as written: the values of the Lfile,
-  // Fullname and Areadesc lines, and the whole value of the FILE line.
+  // Taken by ApplyCaseKeptLine, as written: the values of the Lfile and
+  // Fullname lines, and the whole value of the FILE line.
   std::string Lfile;
   std::string Fullname;
   std::string FileWhole;
-  std::string AreaDesc;
 };
 
 // Takes one line of a TIC into `fields`; lines without one of the three keys
 // in their first five characters change nothing.
 void ApplyTicLine(TicFields& fields, std::string_view line);
 
-// For LONGNAMES and TICAREADESC: takes the values that keep their case and
-// their inner blanks (see TicFields) from one line of a TIC. Lfile, Fullname
-// and Areadesc are keywords as the first word of the line, in any case; the
-// FILE line is the one ApplyTicLine takes. The last line of a keyword wins.
+// For LONGNAMES: takes the values that keep their case and their inner
+// blanks (see TicFields) from one line of a TIC. Lfile and Fullname are
+// keywords as the first word of the line, in any case; the FILE line is the
+// one ApplyTicLine takes. The last line of a keyword wins.
 void ApplyCaseKeptLine(TicFields& fields, std::string_view line);
 
 // The TIC's own name for its file: the Lfile value, else the Fullname value,

@@ -17,7 +17,6 @@ struct FileEntry {
   std::string Area;
   std::int64_t Size = 0;
   std::uint64_t DescRef = kNotKept;
-  std::string TicAreaDesc{};  // with TICAREADESC: the TIC's Areadesc value, as written
 };
 
 struct DescLine {

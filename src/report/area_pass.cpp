@@ -19,24 +19,29 @@ void StartDescription(const RunContext& ctx, PassState& s, const std::string& te
 // The description of the area whose entries start at position `first`: its
 // line in areadesc.fch; else, with TICAREADESC, the Areadesc of the first of
 // its TICs in report order that has one; else "Description Not Available".
-void DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions, const EntryList& entries,
-                  std::int64_t first, PassState& s) {
+// The TICs are asked only when the heading shows the description.
+Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions,
+                    const AreaDescSource& ticAreaDesc, const EntryList& entries, std::int64_t first,
+                    PassState& s) {
   s.AreaDescOf = Charset::kCp866;
   if (const std::string* line = areaDescriptions.Find(s.entry.Area)) {
     s.AreaDesc = *line;
-    return;
+    return Status::Ok();
   }
   s.AreaDesc = kNoDescription;
-  if (!ctx.settings.TicAreaDesc) return;
+  const Settings& settings = ctx.settings;
+  if (!settings.TicAreaDesc || !settings.ShowADesc || !ticAreaDesc) return Status::Ok();
   // The ordering has put the area's entries in one run.
+  std::string own;
   for (std::int64_t k = first; k <= FileCount(entries) && FetchEntry(entries, k).Area == s.entry.Area; ++k) {
-    const std::string& own = FetchEntry(entries, k).TicAreaDesc;
+    FILEROLL_TRY(ticAreaDesc(FetchEntry(entries, k), &own));
     if (own.empty()) continue;
-    s.AreaDesc = own;
-    if (MapsSoftChars(ctx.settings)) MapSoftChars(s.AreaDesc);
-    s.AreaDescOf = TicTextCharset(own, ctx.settings.ReportCharset);
-    return;
+    s.AreaDescOf = TicTextCharset(own, settings.ReportCharset);
+    if (MapsSoftChars(settings)) MapSoftChars(own);
+    s.AreaDesc = std::move(own);
+    break;
   }
+  return Status::Ok();
 }
 
 // With LONGNAMES a name wider than the name field is written on lines of
@@ -56,7 +61,8 @@ void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
 }  // namespace
 
 Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
-                     const DescriptionSource& describe, PassState& s, ReportFile& out) {
+                     const DescriptionSource& describe, PassState& s, ReportFile& out,
+                     const AreaDescSource& ticAreaDesc) {
   const Settings& settings = ctx.settings;
   AreaDescriptions areaDescriptions;
   FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
@@ -76,7 +82,7 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
       layout.FirstAreaOpen(page);
     }
     if (!s.SameArea) {
-      DescribeArea(ctx, areaDescriptions, entries, i, s);
+      FILEROLL_TRY(DescribeArea(ctx, areaDescriptions, ticAreaDesc, entries, i, s));
       layout.AreaOpen(page);
       s.AreaFiles = 0;
       s.AreaBytes = 0;

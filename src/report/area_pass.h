@@ -15,8 +15,14 @@ namespace fileroll {
 // one line.
 using DescriptionSource = std::function<Status(const FileEntry& entry, DescList& list)>;
 
-// Writes every entry with `layout`; reads areadesc.fch once.
+// Gives the Areadesc value of the entry's TIC, or empty when it has none.
+using AreaDescSource = std::function<Status(const FileEntry& entry, std::string* areaDesc)>;
+
+// Writes every entry with `layout`; reads areadesc.fch once. With
+// TICAREADESC an area that areadesc.fch lacks is described by
+// `ticAreaDesc`, when there is one.
 Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
-                     const DescriptionSource& describe, PassState& state, ReportFile& out);
+                     const DescriptionSource& describe, PassState& state, ReportFile& out,
+                     const AreaDescSource& ticAreaDesc = {});
 
 }  // namespace fileroll

@@ -26,11 +26,16 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescSt
     if (descriptions.Load(entry.DescRef, list)) return Status::Ok();
     return CollectDescriptions(ctx, tics, entry.TicName, list);
   };
-  return WriteReport(ctx, entries, kept, out);
+  // Read again only for the areas areadesc.fch lacks, and only until one of
+  // their TICs has the line, so the scan keeps nothing for it.
+  const AreaDescSource ticAreaDesc = [&](const FileEntry& entry, std::string* areaDesc) {
+    return ReadTicAreaDesc(tics, entry.TicName, areaDesc);
+  };
+  return WriteReport(ctx, entries, kept, out, ticAreaDesc);
 }
 
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
-                   ReportFile& out) {
+                   ReportFile& out, const AreaDescSource& ticAreaDesc) {
   PassState state;
   out.UseCharset(ctx.settings.ReportCharset);
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
@@ -39,7 +44,7 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
   if (ctx.settings.View == 0) {
     WritePlainList(ctx.settings, entries, state, out);
   } else {
-    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out));
+    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out, ticAreaDesc));
   }
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
                              MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, mapSoftChars, out));

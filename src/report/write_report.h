@@ -15,12 +15,14 @@ namespace fileroll {
 // Writes the whole report for the ordered entries into `out` (created):
 // header.tpl, the body of the configured view, end.tpl; `out` is then
 // finished (synced) but not yet in place. Descriptions come from what the
-// scan kept in `descriptions`, else from the TICs in `tics`.
+// scan kept in `descriptions`, else from the TICs in `tics`, which also give
+// their Areadesc lines for TICAREADESC.
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
                    Folder& tics, ReportFile& out);
 
-// The same with each entry's description lines taken from `describe`.
+// The same with each entry's description lines taken from `describe` and
+// its TIC's Areadesc from `ticAreaDesc`.
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
-                   ReportFile& out);
+                   ReportFile& out, const AreaDescSource& ticAreaDesc = {});
 
 }  // namespace fileroll
