@@ -1,10 +1,9 @@
 #include "fake_env.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -13,6 +12,9 @@
 namespace fileroll::testing {
 
 namespace {
+
+// A test that asks for a world the file system cannot hold fails with this.
+using Misuse = std::logic_error;
 
 bool IsSeparator(char c) { return c == '/' || c == kSeparator; }
 
@@ -77,6 +79,9 @@ class FakeEnv::FolderView : public fileroll::Folder {
  public:
   explicit FolderView(Handle handle) : h_(std::move(handle)) {}
 
+  Status List(Listing* listing) override {
+    return h_.env->ListIn(CallKind::kFolderList, h_.path, h_.epoch, listing);
+  }
   Status Open(const std::string& name, std::unique_ptr<SequentialFile>* file) override {
     return h_.env->OpenRegular(CallKind::kFolderOpen, h_.path + name, h_.epoch, file);
   }
@@ -188,7 +193,7 @@ FakeEnv::FakeEnv() {
 }
 
 void FakeEnv::SetCurrentFolder(std::string folder) {
-  if (folder.empty() || !IsSeparator(folder.front())) ADD_FAILURE() << "not absolute: " << folder;
+  if (folder.empty() || !IsSeparator(folder.front())) throw Misuse("not absolute: " + folder);
   currentFolder_ = std::move(folder);
 }
 
@@ -200,8 +205,7 @@ void FakeEnv::MakeFolder(const std::string& path) {
     if (entry == nullptr) {
       Place(folder, Create(folder, Kind::kFolder));
     } else if (entry->kind != Kind::kFolder) {
-      ADD_FAILURE() << "a file is in the way of folder " << path;
-      return;
+      throw Misuse("a file is in the way of folder " + path);
     }
     if (end == std::string::npos) return;
   }
@@ -212,8 +216,7 @@ void FakeEnv::WriteFile(const std::string& path, std::string_view bytes) {
   int error = 0;
   Entry* entry = Locate(key, &error);
   if (error != 0 || (entry != nullptr && entry->kind != Kind::kRegular)) {
-    ADD_FAILURE() << "cannot write file " << path;
-    return;
+    throw Misuse("cannot write file " + path);
   }
   Entry& file = entry != nullptr ? *entry : Create(key, Kind::kRegular);
   file.inode->bytes = bytes;
@@ -226,8 +229,7 @@ void FakeEnv::MakeSpecial(const std::string& path) {
   int error = 0;
   Entry* entry = Locate(key, &error);
   if (error != 0 || entry != nullptr) {
-    ADD_FAILURE() << "cannot make special file " << path;
-    return;
+    throw Misuse("cannot make special file " + path);
   }
   Place(path, Create(key, Kind::kSpecial));
 }
@@ -236,8 +238,7 @@ void FakeEnv::HoldLock(const std::string& path) {
   if (!Exists(path)) WriteFile(path, "");
   const Entry* entry = Find(Key(path));
   if (entry == nullptr || entry->kind != Kind::kRegular) {
-    ADD_FAILURE() << "cannot lock " << path;
-    return;
+    throw Misuse("cannot lock " + path);
   }
   entry->inode->heldElsewhere = true;
 }
@@ -290,8 +291,12 @@ Status FakeEnv::OpenForReading(const std::string& path, std::unique_ptr<Sequenti
 }
 
 Status FakeEnv::List(const std::string& path, Listing* listing) {
+  return ListIn(CallKind::kList, path, epoch_, listing);
+}
+
+Status FakeEnv::ListIn(CallKind kind, const std::string& path, std::uint64_t epoch, Listing* listing) {
   int fault = 0;
-  FILEROLL_TRY(Enter(CallKind::kList, path, epoch_, &fault));
+  FILEROLL_TRY(Enter(kind, path, epoch, &fault));
   FILEROLL_TRY(FolderAt(path));
   const std::string key = Key(path);
   // Newest first: any order but the sorted one, and always the same.
@@ -309,8 +314,12 @@ Status FakeEnv::List(const std::string& path, Listing* listing) {
   return Status::Ok();
 }
 
-std::unique_ptr<fileroll::Folder> FakeEnv::OpenFolder(const std::string& path) {
-  return std::make_unique<FolderView>(Handle(this, path, nullptr));
+Status FakeEnv::OpenFolder(const std::string& path, std::unique_ptr<fileroll::Folder>* folder) {
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kOpenFolder, path, epoch_, &fault));
+  FILEROLL_TRY(FolderAt(path));
+  *folder = std::make_unique<FolderView>(Handle(this, path, nullptr));
+  return Status::Ok();
 }
 
 Status FakeEnv::Lock(const std::string& path, std::unique_ptr<LockedFile>* file) {
@@ -543,6 +552,8 @@ std::string_view Name(FakeEnv::CallKind kind) {
     case K::kSync: return "Sync";
     case K::kAppend: return "Append";
     case K::kPublish: return "Publish";
+    case K::kOpenFolder: return "OpenFolder";
+    case K::kFolderList: return "FolderList";
   }
   return "?";
 }

@@ -49,6 +49,8 @@ class FakeEnv : public Env {
     kNewTempFile,
     kRemoveFile,
     kSyncFolder,
+    kOpenFolder,
+    kFolderList,    // path: the folder's
     kFolderOpen,    // path: the folder's path and the name
     kFolderLength,  // the same
     kRead,          // path: the file opened
@@ -68,7 +70,7 @@ class FakeEnv : public Env {
   FakeEnv();
 
   // The world before the run, made at once and durable. A helper asked for
-  // what the file system cannot hold fails the test.
+  // what the file system cannot hold throws std::logic_error.
   void SetCurrentFolder(std::string folder);  // absolute, ending with '/'
   void MakeFolder(const std::string& path);   // and the folders above it
   void WriteFile(const std::string& path, std::string_view bytes);
@@ -106,7 +108,7 @@ class FakeEnv : public Env {
 
   Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) override;
   Status List(const std::string& path, Listing* listing) override;
-  std::unique_ptr<fileroll::Folder> OpenFolder(const std::string& path) override;
+  Status OpenFolder(const std::string& path, std::unique_ptr<fileroll::Folder>* folder) override;
   Status Lock(const std::string& path, std::unique_ptr<LockedFile>* file) override;
   Status NewScratchFile(const std::string& folder, std::unique_ptr<ScratchFile>* file) override;
   Status NewTempFile(const std::string& target, std::unique_ptr<TempFile>* file) override;
@@ -159,6 +161,7 @@ class FakeEnv : public Env {
   Status OpenRegular(CallKind kind, const std::string& path, std::uint64_t epoch,
                      std::unique_ptr<SequentialFile>* file);
   Status LengthOf(const std::string& path, std::uint64_t epoch, std::int64_t* length);
+  Status ListIn(CallKind kind, const std::string& path, std::uint64_t epoch, Listing* listing);
   static Status ReadWhole(const Inode& inode, std::int64_t offset, char* buffer, std::size_t n,
                           const std::string& path, int fault);
   Status Write(Inode& inode, std::int64_t offset, std::string_view data, const std::string& path,

@@ -59,9 +59,15 @@ TEST(FakeEnv, OpensOnlyRegularFilesForReading) {
     const std::string path = std::string(c.folder) + c.name;
     std::unique_ptr<SequentialFile> file;
     EXPECT_EQ(env.OpenForReading(path, &file).code(), c.code) << path;
-    EXPECT_EQ(env.OpenFolder(c.folder)->Open(c.name, &file).code(), c.code) << path;
+    std::unique_ptr<Folder> folder;
+    const Status opened = env.OpenFolder(c.folder, &folder);
+    if (!opened.ok()) {
+      EXPECT_EQ(opened.code(), Code::kNotFound) << path;
+      continue;
+    }
+    EXPECT_EQ(folder->Open(c.name, &file).code(), c.code) << path;
     std::int64_t length = -1;
-    EXPECT_EQ(env.OpenFolder(c.folder)->Length(c.name, &length).code(), c.code) << path;
+    EXPECT_EQ(folder->Length(c.name, &length).code(), c.code) << path;
     EXPECT_EQ(length, c.code == Code::kOk ? 3 : -1) << path;
   }
   std::unique_ptr<SequentialFile> file;
