@@ -1,5 +1,7 @@
 #include "config/packet_settings.h"
 
+#include "base/format.h"
+
 #include <iterator>
 
 #include "base/text.h"
