@@ -45,7 +45,7 @@ std::vector<std::string> Wrapper() {
 
 RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptions& options) {
   const std::string program = options.program.empty() ? BinaryPath() : options.program;
-  std::vector<std::string> command = Wrapper();
+  std::vector<std::string> command = options.wrapped ? Wrapper() : std::vector<std::string>{};
   command.push_back(program);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -20,6 +20,7 @@ struct RunOptions {
   long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   long memoryLimit = -1;         // RLIMIT_AS in bytes
   int timeoutSeconds = 0;        // killed when it runs longer; 0: no limit
+  bool wrapped = true;           // false: a tool beside the program, never under the wrapper
 };
 
 // Options that only set the current folder.

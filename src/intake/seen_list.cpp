@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "intake/name_set.h"
 #include "platform/line_reader.h"
+#include "platform/program_path.h"
 
 namespace fileroll {
 
@@ -49,6 +50,11 @@ Status TrailingMarks(LockedFile& file, std::int64_t length, std::int64_t* marks)
 }  // namespace
 
 struct SeenList::State {
+  Env* env = nullptr;
+  std::string path;
+  // An empty list may have been made by this run: its name is made durable
+  // with the first names it gets.
+  bool emptyAtOpen = false;
   std::unique_ptr<LockedFile> file;
   // The lines kept from the file, then the names recorded in this run.
   NameSet seen;
@@ -61,9 +67,12 @@ SeenList::~SeenList() = default;
 Status SeenList::Open(Env& env, const std::string& path, const NameSet* only) {
   state_.reset();
   auto state = std::make_unique<State>();
+  state->env = &env;
+  state->path = path;
   FILEROLL_TRY(env.Lock(path, &state->file));
   std::int64_t length = 0;
   FILEROLL_TRY(state->file->Length(&length));
+  state->emptyAtOpen = length == 0;
   // A line of the file takes as many bytes in the set as with CR LF.
   state->seen.Reserve(static_cast<std::size_t>(length) + 64);
   LockedFileReader file(*state->file, length);
@@ -129,6 +138,7 @@ Status SeenList::Commit() {
   Status status = file.WriteAt(at, tail);
   if (status.ok() && grown < length) status = file.Truncate(grown);
   if (status.ok()) status = file.Sync();
+  if (status.ok() && state_->emptyAtOpen) status = state_->env->SyncFolder(FolderOf(state_->path)).Of(state_->path);
   if (!status.ok()) {
     // Best effort: the first failure is the one to report.
     if (marks > 0) (void)file.WriteAt(at, std::string(static_cast<std::size_t>(marks), kEndOfFileMark));
@@ -137,6 +147,7 @@ Status SeenList::Commit() {
     return status;
   }
   state_->pendingFrom = state_->seen.End();
+  state_->emptyAtOpen = false;
   return Status::Ok();
 }
 

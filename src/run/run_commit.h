@@ -34,7 +34,7 @@ class RunCommit {
   Status Abandon(Status failure);
 
  private:
-  Status RemoveReport();
+  Status RemoveReport(bool* removed);
 
   Env& env_;
   std::string outPutName_;
