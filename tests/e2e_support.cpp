@@ -86,7 +86,7 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
 
 RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, bool traced) {
   const std::string program = options.program.empty() ? BinaryPath() : options.program;
-  std::vector<std::string> command = traced ? std::vector<std::string>{} : Wrapper();
+  std::vector<std::string> command = traced || !options.wrapped ? std::vector<std::string>{} : Wrapper();
   command.push_back(program);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(command);

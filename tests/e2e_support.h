@@ -66,7 +66,7 @@ class RunningProgram {
 
 // Starts the program with `args` (argv[1..]). When the environment names a
 // wrapper in FILEROLL_TEST_WRAPPER (e.g. "valgrind -q --error-exitcode=99"),
-// the program runs under it.
+// the program runs under it unless `options.wrapped` is false.
 RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs the program with `args` (argv[1..]) and collects its output.

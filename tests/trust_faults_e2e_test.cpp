@@ -181,6 +181,7 @@ TEST(IoFaults, AFullDiskFailsTheRunAndChangesNothing) {
   testing::MakeDir(node.dir / "disk");
   testing::RunOptions options = node.Options();
   options.program = "unshare";
+  options.wrapped = false;
   const std::string mount = "mount -t tmpfs -o size=256k tmpfs disk";
   const auto probe = testing::RunProgram({"-Urm", "sh", "-c", mount}, options);
   if (probe.exitCode != 0) {
@@ -193,7 +194,7 @@ TEST(IoFaults, AFullDiskFailsTheRunAndChangesNothing) {
        mount + " || exit 125\n"
                "echo \"last week's report\" > disk/report.txt\n"
                "cat /dev/zero > disk/filler 2>/dev/null\n"
-               "./fileroll inbound files \"$1\"\n"
+               "${FILEROLL_TEST_WRAPPER:-} ./fileroll inbound files \"$1\"\n"
                "status=$?\n"
                "ls disk\n"
                "exit $status",
