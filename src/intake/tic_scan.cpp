@@ -157,11 +157,12 @@ Status ListTics(Folder& tics, PackedNames* names) {
   return Status::Ok();
 }
 
-Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen) {
+Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen,
+                    const std::function<Status(LockedFile&)>& beforeRead) {
   NameSet baseNames;
   for (std::size_t i = 0; i < tics.size(); ++i) baseNames.Append(BaseNameOf(tics[i]));
   baseNames.Index();
-  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames);
+  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames, beforeRead);
 }
 
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,

@@ -20,6 +20,15 @@ LocalTime SystemLocalTime() {
   t.minute = tm.tm_min;
   t.second = tm.tm_sec;
   t.weekday = tm.tm_wday;
+#ifdef _WIN32
+  long bias = 0;
+  _get_timezone(&bias);  // seconds west of UTC, without daylight saving
+  long dst = 0;
+  if (tm.tm_isdst > 0) _get_dstbias(&dst);
+  t.utcOffsetMinutes = static_cast<int>(-(bias + dst) / 60);
+#else
+  t.utcOffsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
+#endif
   return t;
 }
 
