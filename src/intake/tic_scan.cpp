@@ -114,7 +114,7 @@ bool IsTicName(std::string_view name) {
   if (name.size() <= 4) return false;
   // One pass over the name: find_first_of would search the three bytes
   // anew for each of its characters.
-  const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == '\x1A'; };
+  const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; };
   if (std::any_of(name.begin(), name.end(), unkeepable)) return false;
   return UpperCase(name.substr(name.size() - 4)) == ".TIC";
 }

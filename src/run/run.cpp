@@ -29,8 +29,8 @@ namespace {
 // The program's fault report when memory runs out, in CP866.
 void ReportNoMemory(std::ostream& console, const char* place) {
   console << "\x8E\xE8\xA8\xA1\xAA\xA0 \xA2\xEB\xAF\xAE\xAB\xAD\xA5\xAD\xA8\xEF "
-             "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB: 203h\r\n"
-          << "\x8C\xA5\xE1\xE2\xAE \xAE\xE8\xA8\xA1\xAA\xA8: " << place << "\r\n";
+             "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB: 203h"
+          << kLineEnd << "\x8C\xA5\xE1\xE2\xAE \xAE\xE8\xA8\xA1\xAA\xA8: " << place << kLineEnd;
   console.flush();
 }
 
