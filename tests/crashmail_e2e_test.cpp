@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,11 +117,13 @@ class Tosser {
 
 // The count crashmail's log gives after `label` for its last toss.
 long Logged(const std::string& log, const std::string& label) {
-  const std::regex pattern(label + ": +([0-9]+)");
+  const std::string key = label + ":";
   long count = -1;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator();
-       ++it) {
-    count = std::stol((*it)[1]);
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    std::size_t digits = at + key.size();
+    while (digits < log.size() && log[digits] == ' ') ++digits;
+    if (digits == at + key.size() || digits == log.size() || log[digits] < '0' || log[digits] > '9') continue;
+    count = std::stol(log.substr(digits));
   }
   return count;
 }

@@ -380,6 +380,28 @@ Status FakeEnv::SyncFolder(const std::string& path) {
   return Status::Ok();
 }
 
+Status FakeEnv::RenameNoReplace(const std::string& from, const std::string& to) {
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kRenameNoReplace, to, epoch_, &fault));
+  Entry* source = nullptr;
+  FILEROLL_TRY(EntryAt(from, &source));
+  if (source->kind != Kind::kRegular) return Status::FromErrno(from, EISDIR);
+  int error = 0;
+  const Entry* taken = Locate(Key(to), &error);
+  if (error != 0) return Status::FromErrno(to, error);
+  if (taken != nullptr) return Status::FromErrno(to, EEXIST);
+  const std::shared_ptr<Inode> inode = source->inode;
+  live_.erase(Key(from));
+  Create(Key(to), Kind::kRegular, inode);
+  return Status::Ok();
+}
+
+Status FakeEnv::CheckWritableFolder(const std::string& path) {
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kCheckWritableFolder, path, epoch_, &fault));
+  return FolderAt(path);
+}
+
 std::int64_t FakeEnv::FreeSpace(int drive) {
   const auto it = freeSpace_.find(drive);
   return it == freeSpace_.end() ? -1 : it->second;
@@ -553,6 +575,8 @@ std::string_view Name(FakeEnv::CallKind kind) {
     case K::kAppend: return "Append";
     case K::kPublish: return "Publish";
     case K::kOpenFolder: return "OpenFolder";
+    case K::kRenameNoReplace: return "RenameNoReplace";
+    case K::kCheckWritableFolder: return "CheckWritableFolder";
     case K::kFolderList: return "FolderList";
   }
   return "?";

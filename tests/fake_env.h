@@ -61,6 +61,8 @@ class FakeEnv : public Env {
     kSync,     // of a LockedFile, or a TempFile (path: its target)
     kAppend,   // path: the TempFile's target
     kPublish,  // the same
+    kRenameNoReplace,  // path: the new name
+    kCheckWritableFolder,
   };
   struct Call {
     CallKind kind;
@@ -114,6 +116,8 @@ class FakeEnv : public Env {
   Status NewTempFile(const std::string& target, std::unique_ptr<TempFile>* file) override;
   Status RemoveFile(const std::string& path) override;
   Status SyncFolder(const std::string& path) override;
+  Status RenameNoReplace(const std::string& from, const std::string& to) override;
+  Status CheckWritableFolder(const std::string& path) override;
   LocalTime Now() override { return time_; }
   std::int64_t FreeSpace(int drive) override;
   std::string ProgramDir(const char* argv0) override;

@@ -3,6 +3,7 @@
 // and an old report that cannot be removed is never left to be posted again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <sstream>
@@ -48,7 +49,10 @@ std::optional<std::uint64_t> CallNumber(bool announce, Kind kind, const std::str
   std::ostringstream console, errors;
   EXPECT_EQ(Run(4, kArgv, env, console, errors), 0) << errors.str();
   for (std::size_t i = 0; i < env.calls().size(); ++i) {
-    if (env.calls()[i].kind == kind && env.calls()[i].path == path) return i + 1;
+    // The folders the run derives end in the system's separator.
+    std::string called = env.calls()[i].path;
+    std::replace(called.begin(), called.end(), '\\', '/');
+    if (env.calls()[i].kind == kind && called == path) return i + 1;
   }
   return std::nullopt;
 }
@@ -88,13 +92,18 @@ TEST(RunFaults, AFileThatIsThereButCannotBeReadFailsTheRunNamingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::optional<std::uint64_t> n = CallNumber(c.announce, c.kind, c.path);
-    ASSERT_TRUE(n.has_value()) << "no such call";
+    if (!n.has_value()) {
+      ADD_FAILURE() << "no such call";
+      continue;
+    }
     FakeEnv env;
     MakeNode(env, c.announce);
     env.FailCall(*n, c.error);
     std::ostringstream console, errors;
     EXPECT_EQ(fileroll::Run(4, kArgv, env, console, errors), 1);
-    EXPECT_EQ(errors.str(), "fileroll: " + c.message + "\n");
+    std::string message = errors.str();
+    std::replace(message.begin(), message.end(), '\\', '/');
+    EXPECT_EQ(message, "fileroll: " + c.message + "\n");
     // An old report that cannot be removed is the one file left at OutPutName.
     if (c.kind != Kind::kRemoveFile) {
       EXPECT_FALSE(env.Exists(kReport));

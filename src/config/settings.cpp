@@ -52,7 +52,10 @@ Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::
   console << kLineEnd;
   LineReader reader(*file);
   std::string_view line;
-  while (reader.Next(line)) ApplySettingLine(settings, line);
+  while (reader.Next(line)) {
+    ApplySettingLine(settings, line);
+    ApplyPacketSettingLine(settings.Packet, line);
+  }
   return reader.status();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/status.h"
+#include "config/packet_settings.h"
 #include "platform/env.h"
 
 namespace fileroll {
@@ -25,6 +26,7 @@ struct Settings {
   std::uint8_t View = 1;
   std::uint8_t Header = 2;
   std::uint16_t CSize = 0;
+  PacketSettings Packet;  // the post into an echo, when PKTDIR is given
 };
 
 inline constexpr std::string_view Indent = " ";

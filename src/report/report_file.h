@@ -6,14 +6,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "base/status.h"
 #include "platform/env.h"
 
 namespace fileroll {
+
+// The report's bytes as written, with the places where a message of a post
+// split into several may begin.
+struct ReportCopy {
+  std::string bytes;
+  std::size_t headerEnd = 0;        // where header.tpl's lines end
+  std::size_t endStart = 0;         // where end.tpl's lines begin
+  std::vector<std::size_t> breaks;  // ascending: before an entry, or an area's heading
+};
 
 class ReportFile {
  public:
@@ -37,6 +48,15 @@ class ReportFile {
   void Fitted(std::string_view text, std::size_t width, char fill);
   void EndLine() { Write(kLineEnd); }
 
+  // Keeps a copy of every byte and the marks below, for the packet that
+  // posts the report. Without it the marks cost nothing.
+  void KeepCopy() { copy_.emplace(); }
+  const std::optional<ReportCopy>& copy() const { return copy_; }
+  // A message may begin at the start of the line being written.
+  void MarkBreak();
+  void MarkHeaderEnd();
+  void MarkEndStart();
+
   // Writes out what is buffered and syncs it: complete, not yet in place.
   Status Finish();
   // Puts the finished report over its name and makes that durable.
@@ -52,6 +72,7 @@ class ReportFile {
   std::unique_ptr<TempFile> file_;
   std::string buffer_;
   Status failure_;  // the first failure of a write
+  std::optional<ReportCopy> copy_;
 };
 
 }  // namespace fileroll

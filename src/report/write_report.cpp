@@ -33,11 +33,13 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
                    ReportFile& out) {
   PassState state;
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env}, out));
+  out.MarkHeaderEnd();
   if (ctx.settings.View == 0) {
     WritePlainList(entries, state, out);
   } else {
     FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out));
   }
+  out.MarkEndStart();
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
                              MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, out));
   return out.Finish();

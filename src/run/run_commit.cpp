@@ -22,9 +22,16 @@ void RunCommit::RemoveLeftovers(const SeenList& seen) {
   }
 }
 
-Status RunCommit::Publish(ReportFile& report, SeenList& seen) {
+Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {
   FILEROLL_TRY(report.Publish(env_));
-  return seen.Commit();
+  if (post == nullptr) return seen.Commit();
+  AppendPlan plan;
+  FILEROLL_TRY(seen.PlanCommit(&plan));
+  FILEROLL_TRY(post->Stage(*report.copy(), plan));
+  FILEROLL_TRY(seen.Commit(plan));
+  post->Committed();
+  committed_ = true;
+  return post->Deliver().About("cannot post ");
 }
 
 Status RunCommit::NothingNew(SeenList& seen) {
@@ -38,7 +45,7 @@ Status RunCommit::NothingNew(SeenList& seen) {
 
 Status RunCommit::Abandon(Status failure) {
   bool removed = false;
-  if (!failure.IsLocked()) (void)RemoveReport(&removed);
+  if (!failure.IsLocked() && !committed_) (void)RemoveReport(&removed);
   return failure;
 }
 
