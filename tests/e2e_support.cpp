@@ -66,7 +66,8 @@ void SetLimit(int resource, long bytes) {
   setrlimit(resource, &limit);
 }
 
-// Refuses to go on as someone else than asked.
+// Becomes the user asked for; a child that cannot ends before it runs
+// anything as the wrong one.
 void BecomeUser(const RunOptions& options) {
   if (options.uid < 0) return;
   if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0 ||
@@ -161,15 +162,12 @@ void RunningProgram::KillAtCall(long mark, int after) {
   ptrace(PTRACE_SETOPTIONS, pid_, nullptr, AsData(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
   bool marked = false;
   int calls = 0;
-  int signal = 0;
+  int pending = 0;  // a signal that stopped it, delivered as it would be untraced
   for (;;) {
-    ptrace(PTRACE_SYSCALL, pid_, nullptr, AsData(signal));
+    ptrace(PTRACE_SYSCALL, pid_, nullptr, AsData(static_cast<std::size_t>(pending)));
     if (!NextStop(pid_, &status)) return;
-    signal = 0;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      signal = WSTOPSIG(status);  // delivered as it would be untraced
-      continue;
-    }
+    pending = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+    if (pending != 0) continue;
     __ptrace_syscall_info call{};
     ptrace(PTRACE_GET_SYSCALL_INFO, pid_, AsData(sizeof call), &call);
     if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
