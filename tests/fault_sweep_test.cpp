@@ -143,10 +143,12 @@ void ExpectNextRunFinishes(FakeEnv& env, const Expected& expected, bool recorded
 
 TEST(FaultSweep, AFailingCallLeavesACompleteRunOrNothingChanged) {
   std::size_t runs = 0, failed = 0;
+  std::string calls;
   for (const NodeShape& shape : Shapes()) {
     SCOPED_TRACE(shape.name);
     const Expected expected = Undisturbed(shape);
     ASSERT_EQ(expected.undisturbed.exitCode, 0) << expected.undisturbed.errors;
+    calls.append(1, ' ').append(std::to_string(expected.calls));
     for (std::size_t n = 1; n <= expected.calls; ++n) {
       for (const int fault : kFaults) {
         FakeEnv env;
@@ -175,7 +177,8 @@ TEST(FaultSweep, AFailingCallLeavesACompleteRunOrNothingChanged) {
       }
     }
   }
-  std::printf("fault sweep: %zu runs, %zu of them failed cleanly\n", runs, failed);
+  std::printf("fault sweep: calls per undisturbed run%s; %zu runs with a fault, %zu of them failed cleanly\n",
+              calls.c_str(), runs, failed);
   EXPECT_GT(failed, 0u);
 }
 
