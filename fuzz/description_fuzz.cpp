@@ -49,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   CheckSplit(in);
 
+  testing::FakeEnv env;
+  fuzz::FixClockAndSpace(env);
+  env.MakeFolder("/node");
   RunContext ctx;
-  ctx.paths.ExeDir = fuzz::ScratchDir();
-  ctx.platform = Platform{fuzz::FixedTime, fuzz::FixedFreeSpace};
+  ctx.paths.ExeDir = "/node/";
+  ctx.env = &env;
   Settings& s = ctx.settings;
   s.View = in.ConsumeIntegralInRange<std::uint8_t>(1, 3);
   s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
@@ -78,13 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DescriptionSource describe = [&descriptions](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
     for (const std::string& text : descriptions[std::stoul(entry.TicName)]) AddDescLine(list, DescLine{text});
+    return Status::Ok();
   };
 
-  static const std::string report = fuzz::ScratchDir() + "report.txt";
-  ReportFile out;
-  FUZZ_CHECK(out.Create(report));
+  ReportFile out("/node/report.txt");
+  FUZZ_CHECK(out.Create(env).ok());
   PassState state;
-  WriteAreaPass(ctx, entries, LayoutFor(s.View), describe, state, out);
+  FUZZ_CHECK(WriteAreaPass(ctx, entries, LayoutFor(s.View), describe, state, out).ok());
   FUZZ_CHECK(state.TotalFiles == count);
+  FUZZ_CHECK(out.Finish().ok());
   return 0;  // the report is discarded with `out`
 }

@@ -32,14 +32,17 @@ std::string Expand(const std::string& input) {
 }
 
 // The rules, read one line at a time like the reader.
+// The mark ends the file, or (in the seen-list) only the line it stands in.
 class Model {
  public:
-  Model(const std::string& bytes, std::size_t maxLine)
-      : bytes_(bytes.substr(0, bytes.find('\x1A'))), maxLine_(maxLine) {}
+  Model(const std::string& bytes, std::size_t maxLine, EndMark mark)
+      : bytes_(mark == EndMark::kEndsFile ? bytes.substr(0, bytes.find('\x1A')) : bytes),
+        stops_(mark == EndMark::kEndsFile ? "\r\n" : std::string("\r\n\x1A")),
+        maxLine_(maxLine) {}
 
   bool Next(std::string& line) {
     if (at_ >= bytes_.size()) return false;
-    const std::size_t end = std::min(bytes_.find_first_of("\r\n", at_), bytes_.size());
+    const std::size_t end = std::min(bytes_.find_first_of(stops_, at_), bytes_.size());
     line.assign(bytes_, at_, std::min(end - at_, maxLine_));
     at_ = end + 1;
     if (end < bytes_.size() && bytes_[end] == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
@@ -48,6 +51,7 @@ class Model {
 
  private:
   std::string bytes_;
+  std::string stops_;
   std::size_t maxLine_;
   std::size_t at_ = 0;
 };
@@ -57,22 +61,30 @@ class Model {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;
-  static const std::string path = fuzz::ScratchDir() + "lines.txt";
   FuzzedDataProvider in(data, size);
   const std::size_t maxLine = in.ConsumeBool() ? 255 : in.ConsumeIntegralInRange<std::size_t>(0, 300);
+  const EndMark mark = in.ConsumeBool() ? EndMark::kEndsFile : EndMark::kEndsLine;
+  const bool shortReads = in.ConsumeBool();
   const std::string bytes = Expand(in.ConsumeRemainingBytesAsString());
-  fuzz::PutFile(path, bytes);
+  testing::FakeEnv env;
+  env.WriteFile("/lines.txt", bytes);
+  // Reads that hand out half of what is asked are no end of the file.
+  if (shortReads) {
+    for (std::uint64_t n = 2; n < 40; ++n) env.FailCall(n, testing::FakeEnv::kShortRead);
+  }
 
-  auto file = InputFile::Open(path);
-  FUZZ_CHECK(file.has_value());
-  LineReader reader(std::move(*file), maxLine);
-  Model model(bytes, maxLine);
-  std::string line, expected;
+  std::unique_ptr<SequentialFile> file;
+  FUZZ_CHECK(env.OpenForReading("/lines.txt", &file).ok());
+  LineReader reader(*file, mark, maxLine);
+  Model model(bytes, maxLine, mark);
+  std::string expected;
+  std::string_view line;
   for (bool more = true; more;) {
     more = model.Next(expected);
     FUZZ_CHECK(reader.Next(line) == more);
     FUZZ_CHECK(!more || line == expected);
   }
   FUZZ_CHECK(!reader.Next(line));  // and it stays at the end
+  FUZZ_CHECK(reader.status().ok());
   return 0;
 }

@@ -7,9 +7,6 @@ set -eu
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# The targets write files on every input: keep them in memory when possible.
-scratch=$(mktemp -d /dev/shm/fileroll-fuzz.XXXXXX 2>/dev/null || mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/fuzz-findings"
 status=0
 summary=""
@@ -22,7 +19,7 @@ for binary in "$build"/fuzz/*_fuzz; do
   [ -f "$here/$name.dict" ] && dict="-dict=$here/$name.dict"
   log="$build/fuzz-$name.log"
   echo "fuzzing $name for $seconds s"
-  if TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$name-" $dict "$corpus" \
       > "$log" 2>&1; then
     result=clean

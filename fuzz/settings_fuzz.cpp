@@ -11,13 +11,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;
-  static const std::string path = fuzz::ScratchDir() + "fileroll.cfg";
+  const std::string path = "/node/fileroll.cfg";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::PutFile(path, bytes);
+  testing::FakeEnv env;
+  env.MakeFolder("/node");
+  env.WriteFile(path, bytes);
 
   Settings settings;
   std::ostringstream console;
-  FUZZ_CHECK(LoadSettings(settings, path, console));
+  FUZZ_CHECK(LoadSettings(env, settings, path, console).ok());
   FUZZ_CHECK(console.str() == "\r\n");
   FUZZ_CHECK(settings.View <= 3);
   FUZZ_CHECK(settings.Header == 1 || settings.Header == 2);
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   BorderSet border = DefaultBorders();
   const BorderSet defaultBorder = border;
-  LoadBorders(border, path);
+  FUZZ_CHECK(LoadBorders(env, border, path).ok());
   for (std::size_t i = 0; i < border.size(); ++i) {
     FUZZ_CHECK(border[i] == (i < bytes.size() ? bytes[i] : defaultBorder[i]));
   }

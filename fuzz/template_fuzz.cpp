@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;
-  static const Platform platform{fuzz::FixedTime, fuzz::FixedFreeSpace};
+  static testing::FakeEnv platform;
+  fuzz::FixClockAndSpace(platform);
   FuzzedDataProvider in(data, size);
   const bool closing = in.ConsumeBool();
   const MacroValues values{platform, in.ConsumeIntegral<std::int64_t>(), in.ConsumeIntegral<std::int64_t>()};

@@ -1,11 +1,9 @@
 // A TIC from another node, whatever its bytes, read and judged by the scan
 // with fuzzed settings, its descriptions collected and the whole report
-// written. Nothing outside the files folder may ever be sized: the canaries
-// there are larger than any SIZE line can say.
+// written. Nothing outside the files folder may ever be looked at: the
+// in-memory node logs every call, and each look-up of an announced file must
+// name a plain entry of the files folder.
 #include <fuzzer/FuzzedDataProvider.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -19,37 +17,30 @@
 namespace fileroll {
 namespace {
 
-constexpr std::int64_t kCanaryLength = (5LL << 30) + 7;
-
-void Canary(const std::string& path) {
-  fuzz::PutFile(path, "");
-  FUZZ_CHECK(truncate(path.c_str(), kCanaryLength) == 0);  // sparse
-}
+constexpr char kFiles[] = "/node/files/";
 
 // A node whose files folder holds files in both cases, a folder and a FIFO
-// named like files, and canaries behind '/', '\' and "..".
-RunContext MakeNode() {
-  const std::string& dir = fuzz::ScratchDir();
-  for (const char* folder : {"inbound", "files", "files/SUB", "files/DIR.ZIP", "exe"}) {
-    fuzz::MakeFolder(dir + folder);
+// named like files, and files behind '/', '\\' and "..".
+void MakeNode(testing::FakeEnv& env, RunContext& ctx) {
+  for (const char* folder : {"/node/inbound", "/node/files/SUB", "/node/files/DIR.ZIP", "/node/exe"}) {
+    env.MakeFolder(folder);
   }
-  fuzz::PutFile(dir + "files/A.ZIP", "a");
-  fuzz::PutFile(dir + "files/a.zip", "bb");
-  fuzz::PutFile(dir + "files/B.ZIP", "ccc");
-  FUZZ_CHECK(mkfifo((dir + "files/FIFO.ZIP").c_str(), 0666) == 0);
-  Canary(dir + "CANARY");
-  Canary(dir + "files/SUB/CANARY");
-  Canary(dir + "files/SUB\\CANARY");
+  env.WriteFile("/node/files/A.ZIP", "a");
+  env.WriteFile("/node/files/a.zip", "bb");
+  env.WriteFile("/node/files/B.ZIP", "ccc");
+  env.MakeSpecial("/node/files/FIFO.ZIP");
+  env.WriteFile("/node/CANARY", "outside");
+  env.WriteFile("/node/files/SUB/CANARY", "below");
+  env.WriteFile("/node/files/SUB\\CANARY", "named with a backslash");
   // "T " is not the TIC's name T: a blank in a line belongs to it.
-  fuzz::PutFile(dir + "exe/fileroll.dup", "SEEN\r\nT \x1A");
-  fuzz::PutFile(dir + "exe/dontshow.fch", "hidden\r\n");
-  fuzz::PutFile(dir + "exe/areadesc.fch", "AREA  An area\r\n");
-  fuzz::PutFile(dir + "exe/header.tpl", "@@@@@@DATE @@@@TIME @@@@DAYWK1|\r\n");
-  fuzz::PutFile(dir + "exe/end.tpl", "@@@@FILES1 @@@@FSIZE2 @@@@DISK2c @@@@DISK1\r\n");
-  RunContext ctx;
-  ctx.paths = Paths{dir + "inbound/", dir + "files/", dir + "exe/report.txt", dir + "exe/"};
-  ctx.platform = Platform{fuzz::FixedTime, fuzz::FixedFreeSpace};
-  return ctx;
+  env.WriteFile("/node/exe/fileroll.dup", "SEEN\r\nT \x1A");
+  env.WriteFile("/node/exe/dontshow.fch", "hidden\r\n");
+  env.WriteFile("/node/exe/areadesc.fch", "AREA  An area\r\n");
+  env.WriteFile("/node/exe/header.tpl", "@@@@@@DATE @@@@TIME @@@@DAYWK1|\r\n");
+  env.WriteFile("/node/exe/end.tpl", "@@@@FILES1 @@@@FSIZE2 @@@@DISK2c @@@@DISK1\r\n");
+  fuzz::FixClockAndSpace(env);
+  ctx.paths = Paths{"/node/inbound/", kFiles, "/node/exe/report.txt", "/node/exe/"};
+  ctx.env = &env;
 }
 
 bool HasLowerCase(const std::string& text) {
@@ -59,13 +50,24 @@ bool HasLowerCase(const std::string& text) {
   return false;
 }
 
+// Every announced file looked at is a plain entry of the files folder.
+bool OnlyFilesLookedAt(const testing::FakeEnv& env) {
+  for (const auto& call : env.calls()) {
+    if (call.kind != testing::FakeEnv::CallKind::kFolderLength) continue;
+    if (!call.path.starts_with(kFiles)) return false;
+    if (!IsPlainName(call.path.substr(sizeof kFiles - 1))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace fileroll
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;
-  static const RunContext node = MakeNode();
-  RunContext ctx = node;
+  testing::FakeEnv env;
+  RunContext ctx;
+  MakeNode(env, ctx);
   FuzzedDataProvider in(data, size);
   Settings& s = ctx.settings;
   s.ShNotFound = in.ConsumeBool();
@@ -76,16 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.View = in.ConsumeIntegralInRange<std::uint8_t>(0, 3);
   s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
   s.CSize = in.ConsumeIntegralInRange<std::uint16_t>(0, 3);
-  fuzz::PutFile(ctx.paths.TicPath + "T.TIC", in.ConsumeRemainingBytesAsString());
+  env.WriteFile(ctx.paths.TicPath + "T.TIC", in.ConsumeRemainingBytesAsString());
 
+  std::unique_ptr<Folder> tics, files;
+  FUZZ_CHECK(env.OpenFolder(ctx.paths.TicPath, &tics).ok());
+  FUZZ_CHECK(env.OpenFolder(ctx.paths.FilesPath, &files).ok());
+  PackedNames names;
+  FUZZ_CHECK(ListTics(*tics, &names).ok());
   SeenList seen;
+  if (s.UseDupes) FUZZ_CHECK(OpenSeenList(ctx, names, seen).ok());
   EntryList entries;
-  DescStore kept(fuzz::ScratchDir());
-  std::string error;
-  FUZZ_CHECK(ScanTics(ctx, seen, entries, kept, error) == ScanStatus::Ok);
+  DescStore kept(env, "/node/exe/");
+  FUZZ_CHECK(ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, kept).ok());
+  FUZZ_CHECK(OnlyFilesLookedAt(env));
   FUZZ_CHECK(FileCount(entries) <= 1);
   for (const FileEntry& entry : entries.records()) {
-    FUZZ_CHECK(entry.Size != kCanaryLength);
     FUZZ_CHECK(entry.TicName == "T.TIC");
     FUZZ_CHECK(entry.Area.size() <= 80);
     FUZZ_CHECK(!HasLowerCase(entry.Area) && !HasLowerCase(entry.FileName));
@@ -100,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   DescList descriptions;
-  CollectDescriptions(ctx, Folder(ctx.paths.TicPath), "T.TIC", descriptions);
+  FUZZ_CHECK(CollectDescriptions(ctx, *tics, "T.TIC", descriptions).ok());
   FUZZ_CHECK(DescCount(descriptions) >= 1);
   for (const DescLine& line : descriptions.records()) FUZZ_CHECK(line.Text.size() <= 255);
   // What the scan kept is what reading the TIC again gives.
@@ -116,7 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (FileCount(entries) > 0) {
     OrderEntries(entries, s.SortByName);
-    FUZZ_CHECK(WriteReport(ctx, entries, kept, error));
+    ReportFile out(ctx.paths.OutPutName);
+    FUZZ_CHECK(out.Create(env).ok());
+    FUZZ_CHECK(WriteReport(ctx, entries, kept, *tics, out).ok());
+    FUZZ_CHECK(out.Publish(env).ok());
+    FUZZ_CHECK(seen.Commit().ok());
   }
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,16 +43,60 @@ std::vector<std::string> Wrapper() {
   return words;
 }
 
-}  // namespace
+// The test's environment without FILEROLL_DIR, with `options.environment`
+// set on top.
+std::vector<std::string> ChildEnvironment(const RunOptions& options) {
+  const auto names = [](const std::string& variable, const std::string& name) {
+    return variable.compare(0, name.size() + 1, name + "=") == 0;
+  };
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string text = *variable;
+    bool replaced = names(text, "FILEROLL_DIR");
+    for (const auto& [name, value] : options.environment) replaced = replaced || names(text, name);
+    if (!replaced) variables.push_back(text);
+  }
+  for (const auto& [name, value] : options.environment) variables.push_back(name + "=" + value);
+  return variables;
+}
 
-RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptions& options) {
+void SetLimit(int resource, long bytes) {
+  if (bytes < 0) return;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
+// Becomes the user asked for; a child that cannot ends before it runs
+// anything as the wrong one.
+void BecomeUser(const RunOptions& options) {
+  if (options.uid < 0) return;
+  if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0 ||
+      setuid(static_cast<uid_t>(options.uid)) != 0) {
+    constexpr char kRefused[] = "cannot change user\n";
+    (void)!write(2, kRefused, sizeof kRefused - 1);
+    _exit(126);
+  }
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, bool traced) {
   const std::string program = options.program.empty() ? BinaryPath() : options.program;
-  std::vector<std::string> command = Wrapper();
+  std::vector<std::string> command = traced || !options.wrapped ? std::vector<std::string>{} : Wrapper();
   command.push_back(program);
   command.insert(command.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(command);
+  if (traced) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  }
+  std::vector<std::string> variables = ChildEnvironment(options);
+  std::vector<char*> envp = Pointers(variables);
 
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -62,23 +108,75 @@ RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptio
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.fileSizeLimit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
-                   static_cast<rlim_t>(options.fileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
+    if (options.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
+    SetLimit(RLIMIT_FSIZE, options.fileSizeLimit);
+    SetLimit(RLIMIT_AS, options.memoryLimit);
+    BecomeUser(options);
+    if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+      constexpr char kRefused[] = "ptrace refused\n";
+      (void)!write(2, kRefused, sizeof kRefused - 1);
+      _exit(125);
     }
-    if (options.memoryLimit >= 0) {
-      rlimit limit{static_cast<rlim_t>(options.memoryLimit),
-                   static_cast<rlim_t>(options.memoryLimit)};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    environ = envp.data();
     execvp(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);
   close(err[1]);
   return RunningProgram(pid, out[0], err[0], options.timeoutSeconds);
+}
+
+// A number in ptrace's pointer-sized arguments.
+void* AsData(std::size_t value) { return reinterpret_cast<void*>(value); }
+
+// The next stop of a traced child, taken; false when it ended instead, which
+// is left for Wait to collect.
+bool NextStop(pid_t pid, int* status) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0) {
+    if (errno != EINTR) throw std::runtime_error("waitid failed");
+  }
+  if (info.si_code != CLD_TRAPPED && info.si_code != CLD_STOPPED) return false;
+  while (waitpid(pid, status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  return true;
+}
+
+}  // namespace
+
+RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptions& options) {
+  return Launch(args, options, false);
+}
+
+ProgramResult RunKilledAtCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
+                              int after) {
+  RunningProgram program = Launch(args, options, true);
+  program.KillAtCall(mark, after);
+  return program.Wait();
+}
+
+void RunningProgram::KillAtCall(long mark, int after) {
+  int status = 0;
+  if (!NextStop(pid_, &status)) return;  // the stop at exec, or an end before it
+  ptrace(PTRACE_SETOPTIONS, pid_, nullptr, AsData(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  bool marked = false;
+  int calls = 0;
+  int pending = 0;  // a signal that stopped it, delivered as it would be untraced
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid_, nullptr, AsData(static_cast<std::size_t>(pending)));
+    if (!NextStop(pid_, &status)) return;
+    pending = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+    if (pending != 0) continue;
+    __ptrace_syscall_info call{};
+    ptrace(PTRACE_GET_SYSCALL_INFO, pid_, AsData(sizeof call), &call);
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+    marked = marked || static_cast<long>(call.entry.nr) == mark;
+    if (marked && calls++ == after) {
+      Kill();
+      return;
+    }
+  }
 }
 
 RunningProgram::RunningProgram(int pid, int out, int err, int timeoutSeconds)

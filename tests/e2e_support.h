@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fileroll::testing {
@@ -20,6 +21,13 @@ struct RunOptions {
   long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   long memoryLimit = -1;         // RLIMIT_AS in bytes
   int timeoutSeconds = 0;        // killed when it runs longer; 0: no limit
+  // Variables set for the program on top of the test's environment. The
+  // caller's FILEROLL_DIR never reaches it unless set here, so a sysop's
+  // own node does not leak into the tests.
+  std::vector<std::pair<std::string, std::string>> environment;
+  int uid = -1;  // run as this user and group (root only); -1: as the test
+  int gid = -1;
+  bool wrapped = true;           // false: a tool beside the program, never under the wrapper
 };
 
 // Options that only set the current folder.
@@ -47,6 +55,9 @@ class RunningProgram {
   ProgramResult Wait();
 
  private:
+  friend ProgramResult RunKilledAtCall(const std::vector<std::string>&, const RunOptions&, long, int);
+  void KillAtCall(long mark, int after);
+
   std::int64_t deadlineMs_ = 0;  // on the monotonic clock; 0: none
   int pid_ = -1;
   int out_ = -1;
@@ -55,14 +66,24 @@ class RunningProgram {
 
 // Starts the program with `args` (argv[1..]). When the environment names a
 // wrapper in FILEROLL_TEST_WRAPPER (e.g. "valgrind -q --error-exitcode=99"),
-// the program runs under it.
+// the program runs under it unless `options.wrapped` is false.
 RunningProgram StartProgram(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs the program with `args` (argv[1..]) and collects its output.
 ProgramResult RunProgram(const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs the program with `args` under ptrace and kills it (SIGKILL) as it
+// enters the `after`-th system call since its first call of `mark` (a SYS_
+// number); after = 0 kills it on entering `mark`, which then never happens.
+// It runs bare, without FILEROLL_TEST_WRAPPER (the calls counted are its
+// own) and without LeakSanitizer (which stops a program with ptrace, as a
+// traced one cannot be). Exit code 137 when the kill landed, its own when it
+// ended first, 125 when tracing is refused here. Its output must fit the
+// pipes, which are read only after the kill.
+ProgramResult RunKilledAtCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
+                              int after);
+
 // The path of the built fileroll binary.
 std::string BinaryPath();
-
 
 }  // namespace fileroll::testing

@@ -88,5 +88,28 @@ TEST(IntakeRun, ASeenListThatCannotBeMadeFailsTheRun) {
   EXPECT_FALSE(FileExists(f.Report()));
 }
 
+// Two DOS-saved seen-lists joined into one: the 0x1A that ended the first
+// stands before the names of the second, and the last one may end in its
+// own. The names on both sides are seen; the new ones follow the last name.
+TEST(IntakeRun, TwoJoinedDosSavedSeenListsKeepEveryNameAndTheAppendFollowsThem) {
+  const std::string joined = "OLD1\r\n\x1A" "F1\r\n";
+  for (const std::string& seen : {joined, joined + "\x1A"}) {
+    SCOPED_TRACE(seen.back() == '\x1A' ? "ending in 0x1A" : "ending in CR LF");
+    Fixture f;
+    WriteFile(f.Dup(), seen);
+    for (const std::string name : {"OLD1", "F1", "NEW"}) {
+      WriteFile(f.dir / "tic/" + name + ".TIC", "Area A\r\nFile " + name + ".ZIP\r\n");
+      WriteFile(f.dir / "files/" + name + ".ZIP", "zip");
+    }
+    const auto result = f.Run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string report = ReadFile(f.Report());
+    EXPECT_NE(report.find("NEW.ZIP"), std::string::npos);
+    EXPECT_EQ(report.find("OLD1.ZIP"), std::string::npos);
+    EXPECT_EQ(report.find("F1.ZIP"), std::string::npos);
+    EXPECT_EQ(ReadFile(f.Dup()), joined + "NEW\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace fileroll

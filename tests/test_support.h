@@ -75,6 +75,10 @@ class ClockEnv final : public Env {
   }
   Status RemoveFile(const std::string& path) override { return SystemEnv().RemoveFile(path); }
   Status SyncFolder(const std::string& path) override { return SystemEnv().SyncFolder(path); }
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    return SystemEnv().RenameNoReplace(from, to);
+  }
+  Status CheckWritableFolder(const std::string& path) override { return SystemEnv().CheckWritableFolder(path); }
   LocalTime Now() override { return clock(); }
   std::int64_t FreeSpace(int drive) override { return freeSpace(drive); }
   std::string ProgramDir(const char* argv0) override { return SystemEnv().ProgramDir(argv0); }

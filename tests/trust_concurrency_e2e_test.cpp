@@ -104,6 +104,7 @@ TEST(OverlappingRuns, WithTheirOwnReportsEachTicIsReportedOnce) {
     EXPECT_EQ(reported, AllTics());
     node.ExpectAllRecordedOnce();
   }
+  EXPECT_GT(lockedOut, 0) << "no pair overlapped";
   std::printf("%d of %d pairs had one run locked out\n", lockedOut, kPairs);
 }
 
@@ -129,10 +130,14 @@ TEST(OverlappingRuns, SharingOneReportTheLockedOutRunLeavesItInPlace) {
     }
     node.ExpectAllRecordedOnce();
   }
+  EXPECT_GT(lockedOut, 0) << "no pair overlapped";
   std::printf("%d of %d pairs had one run locked out\n", lockedOut, kPairs);
 }
 
-TEST(OverlappingRuns, RunAndPostUnderFlockPostEachTicOnce) {
+// Under flock(1) the program's own lock is never contended: the run that
+// gets the lock second finds every TIC recorded by the first and erases the
+// report the first one posted, so its post step has nothing to post.
+TEST(OverlappingRuns, UnderFlockTheSecondRunFindsNothingNewAndEachTicIsPostedOnce) {
   PairNode node;
   std::mt19937 random(13);
   const std::string posted = node.dir / "posted.txt";
@@ -144,12 +149,17 @@ TEST(OverlappingRuns, RunAndPostUnderFlockPostEachTicOnce) {
     options.program = "flock";
     const std::vector<std::string> args = {
         node.dir / "run.lock", "sh", "-c",
-        "./fileroll inbound files report.txt && if [ -f report.txt ]; then cat report.txt >> posted.txt; fi"};
+        "./fileroll inbound files report.txt && "
+        "if [ -f report.txt ]; then cat report.txt >> posted.txt; echo posted; else echo nothing new; fi"};
     const auto [first, second] =
         node.Pair([&] { return testing::StartProgram(args, options); }, RandomDelay(random));
     EXPECT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(second.exitCode, 0) << second.err;
+    // The settings file's empty line, then what the post step did.
+    EXPECT_EQ((std::multiset<std::string>{first.out, second.out}),
+              (std::multiset<std::string>{"\r\nposted\n", "\r\nnothing new\n"}));
     EXPECT_EQ(Listed(ReadFile(posted)), AllTics());
+    EXPECT_FALSE(FileExists(node.Report()));
     node.ExpectAllRecordedOnce();
   }
 }

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,6 +70,9 @@ struct Fault {
   std::function<void(const E2eNode&)> inject, remove;
   std::string report;   // relative to the node
   std::string message;  // after "fileroll: ", with <dir> for the node's folder
+  // What the node's folder holds after the failed run besides fileroll.cfg
+  // and fileroll.dup: no temporary file, nor last week's report.
+  std::vector<std::string> left;
 };
 
 TEST(IoFaults, FilesThatCannotBeMadeFailTheRunAndChangeNothing) {
@@ -89,14 +93,14 @@ TEST(IoFaults, FilesThatCannotBeMadeFailTheRunAndChangeNothing) {
   const std::vector<Fault> faults = {
       {"report folder missing", [](const E2eNode&) {},
        [](const E2eNode& n) { testing::MakeDir(n.dir / "missing"); }, "missing/report.txt",
-       "cannot create report <dir>missing/report.txt: No such file or directory"},
+       "cannot create report <dir>missing/report.txt: No such file or directory", {}},
       {"report name is a folder", [](const E2eNode& n) { testing::MakeDir(n.dir / "report.txt/x"); },
        [](const E2eNode& n) { std::filesystem::remove_all(n.dir / "report.txt"); }, "report.txt",
-       "cannot create report <dir>report.txt: Is a directory"},
+       "cannot create report <dir>report.txt: Is a directory", {"report.txt"}},
       {"seen-list is a folder", folderForSeenList, seenListBack, "report.txt",
-       "<dir>fileroll.dup: Is a directory"},
+       "<dir>fileroll.dup: Is a directory", {}},
       {"seen-list is a FIFO", fifoForSeenList, seenListBack, "report.txt",
-       "<dir>fileroll.dup: not a regular file"},
+       "<dir>fileroll.dup: not a regular file", {}},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -117,6 +121,10 @@ TEST(IoFaults, FilesThatCannotBeMadeFailTheRunAndChangeNothing) {
     if (std::filesystem::is_regular_file(node.Dup())) {
       EXPECT_TRUE(SameBytes(ReadFile(node.Dup()), seen));
     }
+    std::vector<std::string> left = {"fileroll.cfg", "fileroll.dup"};
+    left.insert(left.end(), fault.left.begin(), fault.left.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(testing::Litter(node), left);
 
     fault.remove(node);
     const auto retried = node.Run(report);
@@ -161,6 +169,46 @@ TEST(IoFaults, AWriteStoppedAtAnyByteFailsTheRunAndChangesNothing) {
       testing::WriteFile(node.Dup(), seen);
     }
   }
+}
+
+// The disk under the report fills up: a tmpfs of 256 KiB, mounted in a user
+// and mount namespace of the run's own and filled before it starts. What is
+// left on it is listed from inside, since it goes with the namespace.
+TEST(IoFaults, AFullDiskFailsTheRunAndChangesNothing) {
+  const std::string seen = Lines({"OLD1", "OLD2"});
+  const Outcome expected = Undisturbed(seen);
+  FaultNode node(seen);
+  testing::MakeDir(node.dir / "disk");
+  testing::RunOptions options = node.Options();
+  options.program = "unshare";
+  options.wrapped = false;
+  const std::string mount = "mount -t tmpfs -o size=256k tmpfs disk";
+  const auto probe = testing::RunProgram({"-Urm", "sh", "-c", mount}, options);
+  if (probe.exitCode != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here (exit " << probe.exitCode << "): " << probe.err;
+  }
+
+  const std::string report = node.dir / "disk/report.txt";
+  const auto failed = testing::RunProgram(
+      {"-Urm", "sh", "-c",
+       mount + " || exit 125\n"
+               "echo \"last week's report\" > disk/report.txt\n"
+               "cat /dev/zero > disk/filler 2>/dev/null\n"
+               "${FILEROLL_TEST_WRAPPER:-} ./fileroll inbound files \"$1\"\n"
+               "status=$?\n"
+               "ls disk\n"
+               "exit $status",
+       "sh", report},
+      options);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.err, "fileroll: cannot write report " + report + ": No space left on device\n");
+  EXPECT_EQ(failed.out, "\r\nfiller\n");  // the settings file's empty line, then the disk's files
+  EXPECT_TRUE(SameBytes(ReadFile(node.Dup()), seen));
+
+  const auto retried = node.Run();
+  EXPECT_EQ(retried.exitCode, 0) << retried.err;
+  EXPECT_TRUE(SameBytes(ReadFile(node.Report()), expected.report));
+  EXPECT_TRUE(SameBytes(ReadFile(node.Dup()), expected.seen));
 }
 
 }  // namespace

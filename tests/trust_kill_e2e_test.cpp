@@ -4,6 +4,8 @@
 // or a complete one; nothing is ever recorded without being reported.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -28,6 +30,9 @@ constexpr int kFirstInbound = 3000;
 constexpr int kKills = 50;
 constexpr int kArrivingEachRound = 25;
 constexpr char kHeader[] = "NEW FILES\r\n";
+// What a node holds after a run: no temporary report is ever left.
+const std::vector<std::string> kNodeFiles = {"end.tpl", "fileroll.cfg", "fileroll.dup", "header.tpl",
+                                             "report.txt"};
 
 std::string TicBase(int i) { return testing::TicBase('F', i); }
 
@@ -162,12 +167,72 @@ TEST(KillAnyMoment, NothingIsRecordedThatIsNotInACompleteReport) {
   const std::string seen = ReadFile(node.Dup());
   EXPECT_EQ(Recorded(seen).size(), static_cast<std::size_t>(inbound.next));
   EXPECT_EQ(static_cast<int>(std::count(seen.begin(), seen.end(), '\n')), inbound.next);
-  // A run killed while writing leaves its temporary file beside the report.
-  const std::size_t temporaries = testing::Litter(node).size() - 5;  // the support files, report, seen-list
-  std::printf("killed %d of %d runs (%d with their report in place, %d after recording), "
-              "%zu temporary files left; a run takes %lld us + %lld us per new TIC\n",
-              killed, kKills, killedWithReportInPlace, killedAfterRecording, temporaries,
+  // The report has no name while it is written, and a run removes what a
+  // kill between naming it and putting it in place left.
+  EXPECT_EQ(testing::Litter(node), kNodeFiles);
+  EXPECT_GT(killed, 0) << "every run ended before its kill";
+  std::printf("killed %d of %d runs (%d with their report in place, %d after recording); "
+              "a run takes %lld us + %lld us per new TIC\n",
+              killed, kKills, killedWithReportInPlace, killedAfterRecording,
               static_cast<long long>(fixedUs), static_cast<long long>(perTicUs));
+}
+
+// Killed on entering each system call in turn, from the one that locks the
+// seen-list to the end of the run, over a seen-list of two joined DOS-saved
+// lists: the 0x1A that ended the first one stands before the names of the
+// second. Every kill leaves last week's report or the complete new one, and
+// the seen-list as it was or grown by exactly the new names after all of
+// its own; the run that is not killed reports just the new TICs.
+TEST(KillAnyMoment, AKillAtEachSystemCallFromTheLockOnKeepsReportAndSeenListTrue) {
+  E2eNode node;
+  node.Support("fileroll.cfg", "VIEW 0\r\n");
+  node.Support("header.tpl", kHeader);
+  node.Support("end.tpl", "END OF REPORT: @@@@FILES2 FILES\r\n");
+  const std::string seen = "O00001\r\n\x1A" "O00002\r\n";
+  const std::multiset<std::string> fresh = {"N00001", "N00002", "N00003"};
+  for (const char* name : {"O00001", "O00002", "N00001", "N00002", "N00003"}) node.Announce(name);
+  constexpr char kOldReport[] = "last week's report";
+
+  int killed = 0, killedWithReportInPlace = 0, killedAfterRecording = 0;
+  for (int after = 0;; ++after) {
+    SCOPED_TRACE("killed on entering system call " + std::to_string(after) + " since the lock");
+    ASSERT_LT(after, 10'000) << "the run never ended";
+    testing::WriteFile(node.Dup(), seen);
+    testing::WriteFile(node.Report(), kOldReport);
+    const auto result = testing::RunKilledAtCall({node.dir / "inbound", node.dir / "files", node.Report()},
+                                                 node.Options(), SYS_flock, after);
+    if (result.exitCode == 125) GTEST_SKIP() << "the program cannot be traced here: " << result.err;
+    const bool wasKilled = result.exitCode == 128 + SIGKILL;
+    EXPECT_TRUE(wasKilled || result.exitCode == 0) << result.exitCode << " " << result.err;
+
+    const std::string report = ReadFile(node.Report());
+    const std::string grown = ReadFile(node.Dup());
+    ASSERT_EQ(grown.compare(0, seen.size(), seen), 0) << "the seen-list lost lines";
+    const std::string gained = grown.substr(seen.size());
+    if (report != kOldReport) {
+      ASSERT_TRUE(IsCompleteReport(report));
+      EXPECT_EQ(Listed(report), fresh);
+    }
+    if (!gained.empty()) {
+      EXPECT_NE(report, kOldReport) << "recorded without a report";
+      EXPECT_EQ(testing::SeenNames(gained), fresh);
+      EXPECT_TRUE(gained.ends_with("\r\n"));
+    }
+    if (!wasKilled) {
+      EXPECT_NE(report, kOldReport);
+      EXPECT_FALSE(gained.empty());
+      break;
+    }
+    ++killed;
+    if (report != kOldReport) ++killedWithReportInPlace;
+    if (!gained.empty()) ++killedAfterRecording;
+  }
+  EXPECT_GT(killed, 0);
+  EXPECT_GT(killedWithReportInPlace, 0);
+  EXPECT_GT(killedAfterRecording, 0);
+  EXPECT_EQ(testing::Litter(node), kNodeFiles);
+  std::printf("killed at %d system calls (%d with the report in place, %d after recording)\n", killed,
+              killedWithReportInPlace, killedAfterRecording);
 }
 
 }  // namespace

@@ -23,5 +23,9 @@ inline constexpr const char* kEndFileName = "end.tpl";
 inline constexpr const char* kAreaDescFileName = "areadesc.fch";
 inline constexpr const char* kHiddenAreasFileName = "dontshow.fch";
 inline constexpr const char* kSeenListFileName = "fileroll.dup";
+// Beside the seen-list when the report is posted as a packet: the message
+// serials used so far, and the journal of a post under way.
+inline constexpr const char* kSerialFileName = "fileroll.msgid";
+inline constexpr const char* kJournalFileName = "fileroll.jnl";
 
 }  // namespace fileroll

@@ -3,18 +3,9 @@
 
 namespace fileroll {
 
-namespace {
-
-std::string AsFolder(std::string path) {
-  if (path.empty() || path.back() != kSeparator) path.push_back(kSeparator);
-  return path;
-}
-
-}  // namespace
-
 Paths DerivePaths(const std::string& ticPath, const std::string& filesPath,
                   const std::string& outPutName, const std::string& exeDir) {
-  return Paths{AsFolder(ticPath), AsFolder(filesPath), outPutName, exeDir};
+  return Paths{WithSeparator(ticPath), WithSeparator(filesPath), outPutName, exeDir};
 }
 
 }  // namespace fileroll

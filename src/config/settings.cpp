@@ -69,7 +69,10 @@ Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::
   console << kLineEnd;
   LineReader reader(*file);
   std::string_view line;
-  while (reader.Next(line)) FILEROLL_TRY(ApplySettingLine(settings, line).Of(path));
+  while (reader.Next(line)) {
+    FILEROLL_TRY(ApplySettingLine(settings, line).Of(path));
+    ApplyPacketSettingLine(settings.Packet, line);
+  }
   return reader.status();
 }
 

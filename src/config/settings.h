@@ -10,6 +10,7 @@
 
 #include "base/charset.h"
 #include "base/status.h"
+#include "config/packet_settings.h"
 #include "platform/env.h"
 
 namespace fileroll {
@@ -32,6 +33,7 @@ struct Settings {
   bool LongNames = false;
   bool TicAreaDesc = false;
   Charset ReportCharset = Charset::kCp866;
+  PacketSettings Packet;  // the post into an echo, when PKTDIR is given
 };
 
 // Whether the letters 0x8D and 0xE0 of descriptions and templates become

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "intake/name_set.h"
 #include "platform/line_reader.h"
+#include "platform/program_path.h"
 
 namespace fileroll {
 
@@ -49,6 +50,11 @@ Status TrailingMarks(LockedFile& file, std::int64_t length, std::int64_t* marks)
 }  // namespace
 
 struct SeenList::State {
+  Env* env = nullptr;
+  std::string path;
+  // An empty list may have been made by this run: its name is made durable
+  // with the first names it gets.
+  bool emptyAtOpen = false;
   std::unique_ptr<LockedFile> file;
   // The lines kept from the file, then the names recorded in this run.
   NameSet seen;
@@ -58,12 +64,17 @@ struct SeenList::State {
 SeenList::SeenList() = default;
 SeenList::~SeenList() = default;
 
-Status SeenList::Open(Env& env, const std::string& path, const NameSet* only) {
+Status SeenList::Open(Env& env, const std::string& path, const NameSet* only,
+                      const std::function<Status(LockedFile&)>& beforeRead) {
   state_.reset();
   auto state = std::make_unique<State>();
+  state->env = &env;
+  state->path = path;
   FILEROLL_TRY(env.Lock(path, &state->file));
+  if (beforeRead) FILEROLL_TRY(beforeRead(*state->file));
   std::int64_t length = 0;
   FILEROLL_TRY(state->file->Length(&length));
+  state->emptyAtOpen = length == 0;
   // A line of the file takes as many bytes in the set as with CR LF.
   state->seen.Reserve(static_cast<std::size_t>(length) + 64);
   LockedFileReader file(*state->file, length);
@@ -112,31 +123,61 @@ std::string SeenList::Pending() const {
 // part-way (a full disk) is undone by writing the marks back over the same
 // bytes, which needs no new space, and cutting the file to its old length.
 Status SeenList::Commit() {
+  AppendPlan plan;
+  FILEROLL_TRY(PlanCommit(&plan));
+  return Commit(plan);
+}
+
+Status SeenList::PlanCommit(AppendPlan* plan) {
+  *plan = AppendPlan();
   if (state_ == nullptr || state_->seen.End() == state_->pendingFrom) return Status::Ok();
   LockedFile& file = *state_->file;
-  std::int64_t length = 0;
-  FILEROLL_TRY(file.Length(&length));
+  FILEROLL_TRY(file.Length(&plan->length));
   std::int64_t marks = 0;
-  FILEROLL_TRY(TrailingMarks(file, length, &marks));
-  const std::int64_t at = length - marks;
+  FILEROLL_TRY(TrailingMarks(file, plan->length, &marks));
+  plan->at = plan->length - marks;
   char last = '\n';
-  if (at > 0) FILEROLL_TRY(file.ReadAt(at - 1, &last, 1));
+  if (plan->at > 0) FILEROLL_TRY(file.ReadAt(plan->at - 1, &last, 1));
   // Never glue a name onto a last line that has no line end.
-  std::string tail;
-  if (last != '\r' && last != '\n') tail = kLineEnd;
-  tail += Pending();
-  const auto grown = at + static_cast<std::int64_t>(tail.size());
-  Status status = file.WriteAt(at, tail);
-  if (status.ok() && grown < length) status = file.Truncate(grown);
+  if (last != '\r' && last != '\n') plan->tail = kLineEnd;
+  plan->tail += Pending();
+  return Status::Ok();
+}
+
+Status SeenList::Commit(const AppendPlan& plan) {
+  if (plan.tail.empty()) return Status::Ok();
+  LockedFile& file = *state_->file;
+  const auto grown = plan.at + static_cast<std::int64_t>(plan.tail.size());
+  Status status = file.WriteAt(plan.at, plan.tail);
+  if (status.ok() && grown < plan.length) status = file.Truncate(grown);
   if (status.ok()) status = file.Sync();
+  if (status.ok() && state_->emptyAtOpen) status = state_->env->SyncFolder(FolderOf(state_->path)).Of(state_->path);
   if (!status.ok()) {
-    // Best effort: the first failure is the one to report.
-    if (marks > 0) (void)file.WriteAt(at, std::string(static_cast<std::size_t>(marks), kEndOfFileMark));
-    (void)file.Truncate(length);
-    (void)file.Sync();
+    (void)UndoAppend(file, plan);  // best effort: the first failure is the one to report
     return status;
   }
   state_->pendingFrom = state_->seen.End();
+  state_->emptyAtOpen = false;
+  return Status::Ok();
+}
+
+Status UndoAppend(LockedFile& file, const AppendPlan& plan) {
+  const auto marks = static_cast<std::size_t>(plan.length - plan.at);
+  if (marks > 0) FILEROLL_TRY(file.WriteAt(plan.at, std::string(marks, kEndOfFileMark)));
+  FILEROLL_TRY(file.Truncate(plan.length));
+  return file.Sync();
+}
+
+Status HoldsAppend(LockedFile& file, const AppendPlan& plan, bool* holds) {
+  *holds = false;
+  std::int64_t length = 0;
+  FILEROLL_TRY(file.Length(&length));
+  const auto grown = plan.at + static_cast<std::int64_t>(plan.tail.size());
+  // A tail shorter than the marks it wrote over may still have them after it.
+  if (length != grown && !(grown < plan.length && length == plan.length)) return Status::Ok();
+  std::string written(plan.tail.size(), '\0');
+  FILEROLL_TRY(file.ReadAt(plan.at, written.data(), written.size()));
+  *holds = written == plan.tail;
   return Status::Ok();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,21 @@
 namespace fileroll {
 
 class NameSet;
+
+// What an append writes: `tail` at `at` (the first of the 0x1A marks that
+// end the file, or its end) over a file of `length` bytes.
+struct AppendPlan {
+  std::int64_t length = 0;
+  std::int64_t at = 0;
+  std::string tail;
+};
+
+// Puts a list back as it was before the append `plan` was begun, a
+// part-written one included: the marks written back, the length restored.
+Status UndoAppend(LockedFile& file, const AppendPlan& plan);
+
+// Whether the list holds exactly the old list and the plan's whole tail.
+Status HoldsAppend(LockedFile& file, const AppendPlan& plan, bool* holds);
 
 class SeenList {
  public:
@@ -29,7 +45,10 @@ class SeenList {
   // and Contains answers for those names (and the recorded ones) alone: a
   // hub's list of a million old names then costs no memory. Locked when
   // another run holds it; on any failure the list stays closed.
-  Status Open(Env& env, const std::string& path, const NameSet* only = nullptr);
+  // `beforeRead`, when given, sees the locked file first (to finish what a
+  // killed run left).
+  Status Open(Env& env, const std::string& path, const NameSet* only = nullptr,
+              const std::function<Status(LockedFile&)>& beforeRead = nullptr);
   bool IsOpen() const;
 
   // Whether a line of the list, or a name recorded in this run, equals `name`
@@ -53,6 +72,10 @@ class SeenList {
   // them durable. Ok at once when nothing is pending. On failure the file
   // is as it was before the call.
   Status Commit();
+  // The same in two steps, for a caller that keeps the plan elsewhere
+  // first: what Commit would write, and the writing of it.
+  Status PlanCommit(AppendPlan* plan);
+  Status Commit(const AppendPlan& plan);
 
  private:
   struct State;

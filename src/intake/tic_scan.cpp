@@ -134,7 +134,7 @@ bool IsTicName(std::string_view name) {
   if (name.size() <= 4) return false;
   // One pass over the name: find_first_of would search the three bytes
   // anew for each of its characters.
-  const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == '\x1A'; };
+  const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; };
   if (std::any_of(name.begin(), name.end(), unkeepable)) return false;
   return UpperCase(name.substr(name.size() - 4)) == ".TIC";
 }
@@ -194,11 +194,12 @@ Status ListTics(Folder& tics, PackedNames* names) {
   return Status::Ok();
 }
 
-Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen) {
+Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen,
+                    const std::function<Status(LockedFile&)>& beforeRead) {
   NameSet baseNames;
   for (std::size_t i = 0; i < tics.size(); ++i) baseNames.Append(BaseNameOf(tics[i]));
   baseNames.Index();
-  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames);
+  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames, beforeRead);
 }
 
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,

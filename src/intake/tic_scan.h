@@ -2,6 +2,7 @@
 // present (or may be shown without it) becomes an entry.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,9 @@ Status ListTics(Folder& tics, PackedNames* names);
 
 // Opens and locks the seen-list, keeping only the lines that name one of the
 // listed TICs: their base names are held just while it is read.
-Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen);
+// `beforeRead` as for SeenList::Open.
+Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen,
+                    const std::function<Status(LockedFile&)>& beforeRead = nullptr);
 
 // Resets `entries` and fills it in admission order with the TICs `names`
 // (from ListTics); the TIC count is FileCount(entries). When UseDupes is on,

@@ -2,6 +2,10 @@
 
 #include <ctime>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fileroll {
 
 LocalTime SystemLocalTime() {
@@ -20,6 +24,16 @@ LocalTime SystemLocalTime() {
   t.minute = tm.tm_min;
   t.second = tm.tm_sec;
   t.weekday = tm.tm_wday;
+#ifdef _WIN32
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD mode = GetTimeZoneInformation(&zone);
+  long bias = zone.Bias;  // minutes west of UTC
+  if (mode == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+  if (mode == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+  t.utcOffsetMinutes = static_cast<int>(-bias);
+#else
+  t.utcOffsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
+#endif
   return t;
 }
 

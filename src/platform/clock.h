@@ -13,6 +13,7 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   int weekday = 4;  // 0 = Sunday
+  int utcOffsetMinutes = 0;  // local time minus UTC
 };
 
 using Clock = std::function<LocalTime()>;

@@ -117,6 +117,11 @@ class Env {
   virtual Status RemoveFile(const std::string& path) = 0;
   // Makes the folder's entries (a rename into it) durable.
   virtual Status SyncFolder(const std::string& path) = 0;
+  // Gives the file `from` the name `to` in one step, never over an existing
+  // file: Failed with "File exists" when `to` is taken.
+  virtual Status RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // Ok when `path` is a folder this process may create files in.
+  virtual Status CheckWritableFolder(const std::string& path) = 0;
 
   virtual LocalTime Now() = 0;
   // Bytes free on drive `drive` (0 = the current one, 1 = A, ...), or -1

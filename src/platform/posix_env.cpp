@@ -387,6 +387,23 @@ class PosixEnv final : public Env {
     return Status::Ok();
   }
 
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (!Nameable(from) || !Nameable(to)) return Status::FromErrno(to, ENOENT);
+    // A second name, then the first one gone: the link fails on a taken name.
+    if (link(from.c_str(), to.c_str()) != 0) return Errno(to);
+    if (unlink(from.c_str()) != 0) return Errno(from);
+    return Status::Ok();
+  }
+
+  Status CheckWritableFolder(const std::string& path) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    struct stat st;
+    if (stat(FolderArgument(path), &st) != 0) return Errno(path);
+    if (!S_ISDIR(st.st_mode)) return Status::FromErrno(path, ENOTDIR);
+    if (access(FolderArgument(path), W_OK | X_OK) != 0) return Errno(path);
+    return Status::Ok();
+  }
+
   LocalTime Now() override { return SystemLocalTime(); }
 
   std::int64_t FreeSpace(int drive) override {

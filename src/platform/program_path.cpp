@@ -19,6 +19,11 @@ std::string ProgramDir(const char* argv0) {
   return path.substr(0, last + 1);
 }
 
+std::string WithSeparator(std::string path) {
+  if (path.empty() || path.back() != kSeparator) path.push_back(kSeparator);
+  return path;
+}
+
 std::string FolderOf(const std::string& path) {
 #ifdef _WIN32
   const std::size_t last = path.find_last_of("\\/:");

@@ -18,6 +18,10 @@ inline constexpr char kSeparator = '/';
 // Windows it is taken from the system's full path of the program.
 std::string ProgramDir(const char* argv0);
 
+// A folder's path with its final separator added when missing (an empty
+// one becomes the separator alone).
+std::string WithSeparator(std::string path);
+
 // The folder part of a file's path, with its final separator; empty for a
 // bare name.
 std::string FolderOf(const std::string& path);

@@ -318,6 +318,21 @@ class WindowsEnv final : public Env {
   // A rename on Windows is durable once it returns.
   Status SyncFolder(const std::string&) override { return Status::Ok(); }
 
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Status::Ok();
+    const DWORD error = GetLastError();
+    return Status::FromErrno(to, error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
+                                 : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                                                    : EACCES);
+  }
+
+  Status CheckWritableFolder(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesA(path.empty() ? "." : path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Status::FromErrno(path, ENOENT);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Status::FromErrno(path, ENOTDIR);
+    return Status::Ok();
+  }
+
   LocalTime Now() override { return SystemLocalTime(); }
 
   std::int64_t FreeSpace(int drive) override {

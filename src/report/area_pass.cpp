@@ -78,8 +78,11 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
     s.PrevArea = s.entry.Area;
     if (s.NotFirst && !s.SameArea) {
       layout.AreaClose(page);
+      out.MarkBreak();  // an area's heading stays with its first entry
     } else if (!s.SameArea) {
       layout.FirstAreaOpen(page);
+    } else {
+      out.MarkBreak();
     }
     if (!s.SameArea) {
       FILEROLL_TRY(DescribeArea(ctx, areaDescriptions, ticAreaDesc, entries, i, s));

@@ -9,6 +9,7 @@ void WritePlainList(const Settings& settings, const EntryList& entries, PassStat
   const std::int64_t count = FileCount(entries);
   for (std::int64_t i = 1; i <= count; ++i) {
     const FileEntry& entry = FetchEntry(entries, i);
+    out.MarkBreak();
     out.Write("        " + FitText(entry.Area, 35, '.') + "  ");
     const Charset of = TicTextCharset(entry.FileName, settings.ReportCharset);
     if (settings.LongNames && CharacterCount(entry.FileName, of) > kNameField) {

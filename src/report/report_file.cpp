@@ -64,7 +64,28 @@ void ReportFile::Fitted(std::string_view text, std::size_t width, char fill, Cha
   Fill(width - CharacterCount(kept, of), fill);
 }
 
+// Marks are offsets in the whole report: the copied bytes, then the buffer.
+void ReportFile::MarkBreak() {
+  if (!copy_) return;
+  const std::size_t copied = copy_->bytes.size();
+  const std::size_t inBuffer = buffer_.rfind('\n');
+  const std::size_t inCopy = copy_->bytes.rfind('\n');
+  copy_->breaks.push_back(inBuffer != std::string::npos ? copied + inBuffer + 1
+                          : inCopy != std::string::npos ? inCopy + 1
+                                                        : 0);
+}
+
+void ReportFile::MarkHeaderEnd() {
+  if (copy_) copy_->headerEnd = copy_->bytes.size() + buffer_.size();
+}
+
+void ReportFile::MarkEndStart() {
+  if (copy_) copy_->endStart = copy_->bytes.size() + buffer_.size();
+}
+
 void ReportFile::Flush() {
+  if (file_ == nullptr) return;
+  if (copy_) copy_->bytes += buffer_;
   const Status written = file_->Append(buffer_);
   buffer_.clear();
   if (!written.ok()) Fail(written.About(kCannotWrite));

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/charset.h"
 #include "base/format.h"
@@ -15,6 +17,15 @@
 #include "platform/env.h"
 
 namespace fileroll {
+
+// The report's bytes as written, with the places where a message of a post
+// split into several may begin.
+struct ReportCopy {
+  std::string bytes;
+  std::size_t headerEnd = 0;        // where header.tpl's lines end
+  std::size_t endStart = 0;         // where end.tpl's lines begin
+  std::vector<std::size_t> breaks;  // ascending: before an entry, or an area's heading
+};
 
 class ReportFile {
  public:
@@ -47,6 +58,15 @@ class ReportFile {
   void Fitted(std::string_view text, std::size_t width, char fill, Charset of = Charset::kCp866);
   void EndLine() { Write(kLineEnd); }
 
+  // Keeps a copy of every byte and the marks below, for the packet that
+  // posts the report. Without it the marks cost nothing.
+  void KeepCopy() { copy_.emplace(); }
+  const std::optional<ReportCopy>& copy() const { return copy_; }
+  // A message may begin at the start of the line being written.
+  void MarkBreak();
+  void MarkHeaderEnd();
+  void MarkEndStart();
+
   // Writes out what is buffered and syncs it: complete, not yet in place.
   Status Finish();
   // Puts the finished report over its name and makes that durable.
@@ -63,6 +83,7 @@ class ReportFile {
   std::string buffer_;  // in the report's set
   Charset charset_ = Charset::kCp866;
   Status failure_;  // the first failure of a write
+  std::optional<ReportCopy> copy_;
 };
 
 }  // namespace fileroll

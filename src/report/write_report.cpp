@@ -41,11 +41,13 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env},
                              mapSoftChars, out));
+  out.MarkHeaderEnd();
   if (ctx.settings.View == 0) {
     WritePlainList(ctx.settings, entries, state, out);
   } else {
     FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out, ticAreaDesc));
   }
+  out.MarkEndStart();
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
                              MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, mapSoftChars, out));
   return out.Finish();

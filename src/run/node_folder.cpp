@@ -16,6 +16,8 @@ NodeFolder FindNodeFolder(Env& env, const char* argv0) {
 Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console) {
   Status loaded = LoadSettings(env, settings, kSettingsFileName, console);
   if (loaded.IsAbsent() && !node.variable.empty()) {
+    // A folder that cannot be read fails under its own name, not its file's.
+    FILEROLL_TRY(CheckNodeFolder(env, node));
     loaded = LoadSettings(env, settings, node.variable + kSettingsFileName, console);
   }
   return loaded.IsAbsent() ? Status::Ok() : loaded;

@@ -22,7 +22,8 @@ struct NodeFolder {
 NodeFolder FindNodeFolder(Env& env, const char* argv0);
 
 // Reads fileroll.cfg from the current folder, or when it is not there from
-// FILEROLL_DIR; neither leaves the defaults.
+// FILEROLL_DIR, which must then be a folder that can be listed; neither
+// leaves the defaults.
 Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console);
 
 // A FILEROLL_DIR that names no folder that can be listed fails the run.

@@ -1,7 +1,9 @@
 #include "run/run.h"
 
 #include <memory>
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,10 @@
 #include "lists/ordering.h"
 #include "platform/program_path.h"
 #include "report/report_file.h"
+#include "report/template.h"
 #include "report/write_report.h"
 #include "run/node_folder.h"
+#include "run/packet_post.h"
 #include "run/run_commit.h"
 #include "run/usage.h"
 
@@ -25,8 +29,8 @@ namespace {
 // The program's fault report when memory runs out, in CP866.
 void ReportNoMemory(std::ostream& console, const char* place) {
   console << "\x8E\xE8\xA8\xA1\xAA\xA0 \xA2\xEB\xAF\xAE\xAB\xAD\xA5\xAD\xA8\xEF "
-             "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB: 203h\r\n"
-          << "\x8C\xA5\xE1\xE2\xAE \xAE\xE8\xA8\xA1\xAA\xA8: " << place << "\r\n";
+             "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB: 203h"
+          << kLineEnd << "\x8C\xA5\xE1\xE2\xAE \xAE\xE8\xA8\xA1\xAA\xA8: " << place << kLineEnd;
   console.flush();
 }
 
@@ -34,6 +38,25 @@ int Fail(std::ostream& errors, const Status& failure) {
   errors << "fileroll: " << failure.message() << "\n";
   errors.flush();
   return kExitFailed;
+}
+
+// The post into an echo, when PKTDIR is set: its settings checked, its
+// folder writable, a journal of a killed run's post read.
+Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post) {
+  const PacketSettings& settings = ctx.settings.Packet;
+  if (!settings.Enabled()) return Status::Ok();
+  Env& env = *ctx.env;
+  Post packet;
+  std::size_t msgSize = 0;
+  FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
+  const std::string pktDir = WithSeparator(settings.PktDir);
+  FILEROLL_TRY(env.CheckWritableFolder(pktDir));
+  packet.time = env.Now();
+  packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
+  packet.charset = "CP866 2";
+  packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env});
+  post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
+  return post->LoadJournal();
 }
 
 // Everything after the arguments. `place` follows the run for the
@@ -46,6 +69,8 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   console.flush();
   ctx.paths = DerivePaths(argv[1], argv[2], argv[3], node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
+  std::optional<PacketPost> post;
+  FILEROLL_TRY(PreparePost(ctx, node.supportDir, post));
   FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
@@ -60,7 +85,12 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   SeenList seen;
-  if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
+  const bool unfinishedPost = post && post->HasJournal();
+  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+    // A killed run's post is finished or undone first, under the lock.
+    const auto recover = [&post](LockedFile& file) { return post->Recover(file); };
+    FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
+  }
   EntryList entries;
   DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
   FILEROLL_TRY(ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, descriptions));
@@ -76,11 +106,12 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   place = "report";
   commit.RemoveLeftovers(seen);
   ReportFile report(ctx.paths.OutPutName);
+  if (post) report.KeepCopy();
   FILEROLL_TRY(report.Create(env));
   FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
-  return commit.Publish(report, seen);
+  return commit.Publish(report, seen, post ? &*post : nullptr);
 }
 
 }  // namespace

@@ -22,25 +22,38 @@ void RunCommit::RemoveLeftovers(const SeenList& seen) {
   }
 }
 
-Status RunCommit::Publish(ReportFile& report, SeenList& seen) {
+Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {
   FILEROLL_TRY(report.Publish(env_));
-  return seen.Commit();
+  if (post == nullptr) return seen.Commit();
+  AppendPlan plan;
+  FILEROLL_TRY(seen.PlanCommit(&plan));
+  FILEROLL_TRY(post->Stage(*report.copy(), plan));
+  FILEROLL_TRY(seen.Commit(plan));
+  post->Committed();
+  committed_ = true;
+  return post->Deliver().About("cannot post ");
 }
 
 Status RunCommit::NothingNew(SeenList& seen) {
-  FILEROLL_TRY(RemoveReport());
+  bool removed = false;
+  FILEROLL_TRY(RemoveReport(&removed));
+  // Gone for good before the seen-list grows, like a new report is there
+  // for good.
+  if (removed) FILEROLL_TRY(env_.SyncFolder(FolderOf(outPutName_)).Of(outPutName_).About("cannot remove report "));
   return seen.Commit();
 }
 
 Status RunCommit::Abandon(Status failure) {
-  if (!failure.IsLocked()) (void)RemoveReport();
+  bool removed = false;
+  if (!failure.IsLocked() && !committed_) (void)RemoveReport(&removed);
   return failure;
 }
 
-Status RunCommit::RemoveReport() {
-  const Status removed = env_.RemoveFile(outPutName_);
-  if (removed.IsNotFound()) return Status::Ok();
-  return removed.About("cannot remove report ");
+Status RunCommit::RemoveReport(bool* removed) {
+  const Status status = env_.RemoveFile(outPutName_);
+  *removed = status.ok();
+  if (status.IsNotFound()) return Status::Ok();
+  return status.About("cannot remove report ");
 }
 
 }  // namespace fileroll

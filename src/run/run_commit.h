@@ -11,6 +11,7 @@
 #include "intake/seen_list.h"
 #include "platform/env.h"
 #include "report/report_file.h"
+#include "run/packet_post.h"
 
 namespace fileroll {
 
@@ -22,22 +23,25 @@ class RunCommit {
   // Only while the seen-list is locked: then no other run is writing one.
   void RemoveLeftovers(const SeenList& seen);
 
-  // Puts the finished report in place, then appends the seen-list.
-  Status Publish(ReportFile& report, SeenList& seen);
+  // Puts the finished report in place, then appends the seen-list; with a
+  // post, its packet is staged before the append and put in place after.
+  Status Publish(ReportFile& report, SeenList& seen, PacketPost* post);
   // Nothing new: the old report goes, so no script posts it again; then
   // the seen-list gets the TICs judged for good (hidden ones).
   Status NothingNew(SeenList& seen);
 
   // The run failed: returns `failure` after removing whatever stands at
   // OutPutName, unless another run holds the seen-list (its report must
-  // survive until it is posted).
+  // survive until it is posted) or this run's names are recorded already
+  // (only its packet is not in place yet: the next run puts it there).
   Status Abandon(Status failure);
 
  private:
-  Status RemoveReport();
+  Status RemoveReport(bool* removed);
 
   Env& env_;
   std::string outPutName_;
+  bool committed_ = false;  // the seen-list has the run's names: nothing to undo
 };
 
 }  // namespace fileroll

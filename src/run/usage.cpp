@@ -1,5 +1,6 @@
 #include "run/usage.h"
 
+#include "base/format.h"
 #include "base/text.h"
 
 namespace fileroll {
@@ -15,11 +16,15 @@ std::string UsageScreen() {
   s += FitText("", 17, dot) + " The generator of statistics from *.tic files " +
        FitText("", 17, dot);
   s += FitText("", 80, singleLine);
-  s += FitText("", 16, ' ') + "Use: FileRoll.exe TicPath FilesPath OutPutName\r\n";
-  s += "\r\n";
-  s += FitText("", 21, ' ') + "TicPath    - Path to *.tic folder.\r\n";
-  s += FitText("", 21, ' ') + "FilesPath  - Path to files folder.\r\n";
-  s += FitText("", 21, ' ') + "OutPutName - Name of file to create.\r\n";
+  const auto line = [&s](std::string text) {
+    s += text;
+    s += kLineEnd;
+  };
+  line(FitText("", 16, ' ') + "Use: FileRoll.exe TicPath FilesPath OutPutName");
+  line("");
+  line(FitText("", 21, ' ') + "TicPath    - Path to *.tic folder.");
+  line(FitText("", 21, ' ') + "FilesPath  - Path to files folder.");
+  line(FitText("", 21, ' ') + "OutPutName - Name of file to create.");
   s += FitText("", 80, singleLine);
   return s;
 }

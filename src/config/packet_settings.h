@@ -1,0 +1,58 @@
+// The fileroll.cfg keys that post the report into an echo as a packet. With
+// no PKTDIR line none of them has any effect.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/status.h"
+#include "post/post.h"
+
+namespace fileroll {
+
+enum class PacketKey : std::size_t {
+  kPktDir,
+  kEcho,
+  kAddress,
+  kFrom,
+  kTo,
+  kSubject,
+  kOrigin,
+  kPktPassword,
+  kMsgSize,
+  kCount,
+};
+
+// The values as the file gives them: bytes, case kept.
+struct PacketSettings {
+  std::string PktDir;
+  std::string Echo;
+  std::string Address;
+  std::string From = "FileRoll";
+  std::string To = "All";
+  std::string Subject = "New files";
+  std::string Origin;  // when not given: the From value
+  std::string PktPassword;
+  std::string MsgSize = "14000";
+  std::bitset<static_cast<std::size_t>(PacketKey::kCount)> Given;
+
+  bool WasGiven(PacketKey key) const { return Given[static_cast<std::size_t>(key)]; }
+  // Whether the report is to be posted as a packet at all.
+  bool Enabled() const { return WasGiven(PacketKey::kPktDir); }
+};
+
+// Applies one line of fileroll.cfg: its first word, upper-cased, is the key;
+// the value runs from the first non-blank after it to the end of the line,
+// trailing blanks trimmed. The first line of a key wins. Lines of other
+// keys are ignored.
+void ApplyPacketSettingLine(PacketSettings& settings, std::string_view rawLine);
+
+// Checks the settings of an enabled post and gives what the packet is made
+// of: `post` gets the address, echo, names, subject, origin and password,
+// the texts cut to their fields, and `msgSize` the MSGSIZE number. A failure
+// names the key: "fileroll.cfg: ECHO is required with PKTDIR".
+Status CheckPacketSettings(const PacketSettings& settings, Post* post, std::size_t* msgSize);
+
+}  // namespace fileroll

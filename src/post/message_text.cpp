@@ -1,0 +1,79 @@
+#include "post/message_text.h"
+
+#include <cstdio>
+
+#include "post/product.h"
+
+namespace fileroll {
+
+namespace {
+
+// "hhmm" for an offset east of UTC, "-hhmm" west of it.
+std::string UtcOffset(int minutes) {
+  const int magnitude = minutes < 0 ? -minutes : minutes;
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%02d%02d", minutes < 0 ? "-" : "", magnitude / 60,
+                magnitude % 60);
+  return text;
+}
+
+std::string Serial(std::uint32_t serial) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(serial));
+  return text;
+}
+
+// A piece of report that ends without a line end gets one, so that the
+// tear line stays a line of its own.
+bool LacksLineEnd(std::string_view lines) {
+  return !lines.empty() && lines.back() != '\r' && !lines.ends_with("\r\n");
+}
+
+void AppendLines(std::string& text, std::string_view lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i];
+    if (lines[i] == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n') ++i;
+  }
+  if (LacksLineEnd(lines)) text += '\r';
+}
+
+void MapUnsafeBytes(std::string& text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) == 0x8D) c = 'H';
+    if (c == '\0') c = ' ';
+  }
+}
+
+}  // namespace
+
+std::string MessageText(const Post& post, std::uint32_t serial, std::string_view lines) {
+  const std::string address = FormatFtnAddress(post.address);
+  const std::string netNode = FormatNetNode(post.address);
+  std::string text = "AREA:" + post.echo + '\r';
+  text += "\x01MSGID: " + address + ' ' + Serial(serial) + '\r';
+  text += "\x01PID: " + std::string(kProgramName) + ' ' + std::string(kProgramVersion) + '\r';
+  text += "\x01TZUTC: " + UtcOffset(post.utcOffsetMinutes) + '\r';
+  text += "\x01" "CHRS: " + post.charset + '\r';
+  AppendLines(text, lines);
+  text += "---\r";
+  text += " * Origin: " + post.origin + " (" + address + ")\r";
+  text += "SEEN-BY: " + netNode + '\r';
+  text += "\x01PATH: " + netNode + '\r';
+  MapUnsafeBytes(text);
+  return text;
+}
+
+std::size_t ReportRoom(const Post& post, std::size_t msgSize) {
+  const std::size_t frame = MessageText(post, 0, {}).size();
+  return msgSize > frame ? msgSize - frame : 0;
+}
+
+std::size_t TextLength(std::string_view lines) {
+  std::size_t length = lines.size() + (LacksLineEnd(lines) ? 1 : 0);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] == '\r' && lines[i + 1] == '\n') --length;
+  }
+  return length;
+}
+
+}  // namespace fileroll

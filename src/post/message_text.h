@@ -1,0 +1,31 @@
+// The echomail text of one message: the AREA line, the kludges, a part of
+// the report, the tear and origin lines, SEEN-BY and PATH. Lines end with
+// CR alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "post/post.h"
+
+namespace fileroll {
+
+// The message's text, without the NUL that ends it in the packet. `lines`
+// is a piece of the report with CR LF line ends; they become CR. The text
+// holds no 0x8D, which readers take for a soft line break, nor a NUL, which
+// would end it early: 0x8D becomes 'H' (the report's own rule for the
+// CP866 letter EN) and NUL a blank. `serial` is the MSGID's.
+std::string MessageText(const Post& post, std::uint32_t serial, std::string_view lines);
+
+// How many bytes of report lines (counted as MessageText writes them, CR
+// LF as one byte) a message of at most `msgSize` bytes of text has room
+// for; 0 when the rest of the text alone fills it.
+std::size_t ReportRoom(const Post& post, std::size_t msgSize);
+
+// The length `lines` take in a message text: CR LF counts as one byte, and
+// a missing line end at the end as one more.
+std::size_t TextLength(std::string_view lines);
+
+}  // namespace fileroll

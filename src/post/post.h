@@ -1,0 +1,33 @@
+// One run's post of the report into an echo: what its packet and every
+// message in it are made of.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/clock.h"
+#include "post/ftn_address.h"
+
+namespace fileroll {
+
+// The longest texts the packet's fields hold.
+inline constexpr std::size_t kMaxNameField = 35;     // From and To
+inline constexpr std::size_t kMaxSubjectField = 71;  // with the part numbers
+inline constexpr std::size_t kMaxPassword = 8;
+
+struct Post {
+  // From the settings, checked and cut to their fields.
+  FtnAddress address;  // the packet's and messages' origin and destination
+  std::string echo;
+  std::string from;
+  std::string to;
+  std::string subject;  // without the part numbers
+  std::string origin;
+  std::string password;  // empty: none
+  // From the run.
+  LocalTime time;            // the packet's and the messages' date
+  int utcOffsetMinutes = 0;  // of `time`; negative west of UTC
+  std::string charset;       // the CHRS kludge's value, e.g. "CP866 2"
+};
+
+}  // namespace fileroll

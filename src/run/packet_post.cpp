@@ -1,0 +1,180 @@
+#include "run/packet_post.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "base/format.h"
+#include "post/packet.h"
+#include "post/report_split.h"
+#include "post/message_text.h"
+#include "platform/line_reader.h"
+#include "platform/program_path.h"
+
+namespace fileroll {
+
+namespace {
+
+constexpr std::string_view kStagedSuffix = ".fileroll";
+constexpr std::string_view kPacketSuffix = ".pkt";
+// Names tried for a packet whose first choice another program took.
+constexpr std::uint32_t kNameTries = 64;
+
+std::string Hex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+  return text;
+}
+
+// Seconds since 1970 of a local time, as UTC: serials that grow with the
+// clock, so that even a lost serial file does not bring back old ones soon.
+std::uint32_t ClockSerial(const LocalTime& t) {
+  // Days from civil date (proleptic Gregorian), after H. Hinnant.
+  const int y = t.year - (t.month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+  const std::int64_t seconds =
+      days * 86400 + t.hour * 3600 + t.minute * 60 + t.second - std::int64_t{t.utcOffsetMinutes} * 60;
+  return static_cast<std::uint32_t>(seconds);
+}
+
+Status ReadSerial(Env& env, const std::string& path, std::uint32_t* last) {
+  *last = 0;
+  std::optional<std::uint32_t> found;
+  const Status read = ForEachLine(env, path, [&found](std::string_view line) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (!found && error == std::errc() && end == line.data() + line.size()) found = value;
+  });
+  if (read.IsNotFound()) return Status::Ok();
+  FILEROLL_TRY(read);
+  if (!found) return Status::Failed(path, "no message serial in it");
+  *last = *found;
+  return Status::Ok();
+}
+
+Status WriteWhole(Env& env, const std::string& path, const std::string& bytes) {
+  std::unique_ptr<TempFile> file;
+  FILEROLL_TRY(env.NewTempFile(path, &file));
+  FILEROLL_TRY(file->Append(bytes));
+  FILEROLL_TRY(file->Sync());
+  FILEROLL_TRY(file->Publish());
+  return env.SyncFolder(FolderOf(path)).Of(path);
+}
+
+}  // namespace
+
+PacketPost::PacketPost(Env& env, Post post, std::size_t msgSize, std::string pktDir, std::string nodeDir)
+    : env_(env), post_(std::move(post)), msgSize_(msgSize), pktDir_(std::move(pktDir)), nodeDir_(std::move(nodeDir)) {}
+
+PacketPost::~PacketPost() {
+  if (staged_ && !committed_) Discard();
+}
+
+Status PacketPost::LoadJournal() { return ReadJournal(env_, nodeDir_ + kJournalFileName, &journal_); }
+
+Status PacketPost::Recover(LockedFile& seen) {
+  if (!journal_) return Status::Ok();
+  const Journal journal = *journal_;
+  bool holds = false;
+  FILEROLL_TRY(HoldsAppend(seen, journal.append, &holds));
+  if (holds) {
+    FILEROLL_TRY(PutInPlace(journal));
+  } else {
+    std::int64_t length = 0;
+    FILEROLL_TRY(seen.Length(&length));
+    // Shorter than before that run: the list is not the one the journal knew.
+    if (length < journal.append.at) {
+      return Status::Failed(nodeDir_ + kJournalFileName, "does not match " + std::string(kSeenListFileName));
+    }
+    FILEROLL_TRY(UndoAppend(seen, journal.append));
+    const Status removed = env_.RemoveFile(journal.staged);
+    if (!removed.ok() && !removed.IsNotFound()) return removed;
+    FILEROLL_TRY(env_.SyncFolder(pktDir_).Of(journal.staged));
+  }
+  FILEROLL_TRY(RemoveJournal());
+  journal_.reset();
+  return Status::Ok();
+}
+
+Status PacketPost::AllocateSerials(std::size_t count, std::uint32_t* first) {
+  const std::string path = nodeDir_ + kSerialFileName;
+  std::uint32_t last = 0;
+  FILEROLL_TRY(ReadSerial(env_, path, &last));
+  const std::uint32_t clock = ClockSerial(post_.time);
+  *first = clock > last ? clock : last + 1;
+  const std::uint32_t used = *first + static_cast<std::uint32_t>(count) - 1;
+  // Made durable before any of them is used: a serial is never given twice.
+  return WriteWhole(env_, path, std::to_string(used) + std::string(kLineEnd));
+}
+
+Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
+  const std::vector<Part> parts =
+      SplitReport(report.bytes, report.headerEnd, report.endStart, report.breaks, ReportRoom(post_, msgSize_));
+  std::uint32_t first = 0;
+  FILEROLL_TRY(AllocateSerials(parts.size(), &first));
+  std::vector<std::uint32_t> serials;
+  for (std::size_t i = 0; i < parts.size(); ++i) serials.push_back(first + static_cast<std::uint32_t>(i));
+
+  Journal journal;
+  journal.staged = pktDir_ + Hex8(first) + std::string(kStagedSuffix);
+  journal.packet = Hex8(first) + std::string(kPacketSuffix);
+  journal.append = append;
+  journal_ = journal;
+  staged_ = true;
+  FILEROLL_TRY(WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials)));
+  if (!append.tail.empty()) FILEROLL_TRY(WriteJournal(env_, nodeDir_ + kJournalFileName, journal));
+  return Status::Ok();
+}
+
+Status PacketPost::Deliver() {
+  if (!journal_) return Status::Ok();
+  FILEROLL_TRY(PutInPlace(*journal_));
+  if (!journal_->append.tail.empty()) FILEROLL_TRY(RemoveJournal());
+  journal_.reset();
+  staged_ = false;
+  return Status::Ok();
+}
+
+// The staged packet gets its name, or the next free one; a staged packet
+// that is gone was put in place already.
+Status PacketPost::PutInPlace(const Journal& journal) {
+  std::uint32_t serial = 0;
+  std::from_chars(journal.packet.data(), journal.packet.data() + journal.packet.size(), serial, 16);
+  for (std::uint32_t attempt = 0; attempt < kNameTries; ++attempt) {
+    const std::string name = pktDir_ + Hex8(serial + attempt) + std::string(kPacketSuffix);
+    std::unique_ptr<SequentialFile> other;
+    const Status taken = env_.OpenForReading(name, &other);
+    if (!taken.IsNotFound()) {
+      if (taken.ok() || taken.IsAbsent()) continue;  // another file has that name
+      return taken;
+    }
+    const Status renamed = env_.RenameNoReplace(journal.staged, name);
+    if (!renamed.ok()) {
+      std::unique_ptr<SequentialFile> staged;
+      const Status there = env_.OpenForReading(journal.staged, &staged);
+      if (!there.IsNotFound()) return there.ok() ? renamed : there;
+    }
+    return env_.SyncFolder(pktDir_).Of(pktDir_);
+  }
+  return Status::Failed(pktDir_, "no free name for the packet");
+}
+
+Status PacketPost::RemoveJournal() {
+  const std::string path = nodeDir_ + kJournalFileName;
+  const Status removed = env_.RemoveFile(path);
+  if (!removed.ok() && !removed.IsNotFound()) return removed;
+  // Gone for good: a journal that came back after later appends would undo them.
+  return env_.SyncFolder(FolderOf(path)).Of(path);
+}
+
+void PacketPost::Discard() {
+  if (journal_) {
+    (void)env_.RemoveFile(journal_->staged);
+    if (!journal_->append.tail.empty()) (void)env_.RemoveFile(nodeDir_ + kJournalFileName);
+  }
+}
+
+}  // namespace fileroll
