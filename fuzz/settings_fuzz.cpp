@@ -19,12 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Settings settings;
   std::ostringstream console;
-  FUZZ_CHECK(LoadSettings(env, settings, path, console).ok());
+  const Status loaded = LoadSettings(env, settings, path, console);
+  const std::string upper = UpperCase(bytes);
+  // Only a CHARSET line that names no set of the report fails the file.
+  const bool namesCharset = upper.find("CHARSET") != std::string::npos;
+  FUZZ_CHECK(loaded.ok() || (namesCharset && loaded.message().starts_with(path + ": CHARSET \"")));
   FUZZ_CHECK(console.str() == "\r\n");
+  if (!loaded.ok()) return 0;
   FUZZ_CHECK(settings.View <= 3);
   FUZZ_CHECK(settings.Header == 1 || settings.Header == 2);
+  FUZZ_CHECK(namesCharset || settings.ReportCharset == Charset::kCp866);
   // A switch leaves its default only through a line that names it.
-  const std::string upper = UpperCase(bytes);
   const Settings defaults;
   const struct {
     const char* key;
@@ -36,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   {"AFTFESTAT", settings.AftFEStat, defaults.AftFEStat},
                   {"USEDUPES", settings.UseDupes, defaults.UseDupes},
                   {"HOLDFILES", settings.HoldFiles, defaults.HoldFiles},
-                  {"SORT", settings.SortByName, defaults.SortByName}};
+                  {"SORT", settings.SortByName, defaults.SortByName},
+                  {"LONGNAMES", settings.LongNames, defaults.LongNames},
+                  {"TICAREADESC", settings.TicAreaDesc, defaults.TicAreaDesc}};
   for (const auto& s : switches) {
     if (upper.find(s.key) == std::string::npos) FUZZ_CHECK(s.value == s.fallback);
   }

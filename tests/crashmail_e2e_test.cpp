@@ -148,7 +148,7 @@ Post TestPost(const std::string& address) {
   post.origin = "Test node";
   post.time = LocalTime{2026, 12, 23, 15, 36, 59, 3};
   post.utcOffsetMinutes = 180;
-  post.charset = "CP866 2";
+  post.charset = Charset::kCp866;
   return post;
 }
 
@@ -160,8 +160,9 @@ struct Posted {
 // Posts `report` from `address` and tosses it; every part must be imported
 // into the echo, none go to BAD or be taken for a dupe.
 Posted PostAndToss(const std::string& address, const testing::SampleReport& report,
-                   std::size_t msgSize, std::uint32_t firstSerial) {
-  const Post post = TestPost(address);
+                   std::size_t msgSize, std::uint32_t firstSerial, Charset charset = Charset::kCp866) {
+  Post post = TestPost(address);
+  post.charset = charset;
   const std::vector<Part> parts = SplitReport(report.bytes, report.headerEnd, report.endStart,
                                               report.breaks, ReportRoom(post, msgSize));
   std::vector<std::uint32_t> serials;
@@ -238,6 +239,19 @@ TEST_F(PacketCrashmail, LargeReportArrivesSplitInNumberedPartsThatJoinToTheRepor
     }
   }
   EXPECT_EQ(msgids.size(), posted.parts);
+  EXPECT_EQ(JoinedReport(posted.echo, "2:5020/1234"), ReportLines(report.bytes));
+}
+
+// A UTF-8 report keeps its bytes, 0x8D inside letters (э is D1 8D) too, and
+// the kludge names the set.
+TEST_F(PacketCrashmail, AUtf8ReportArrivesByteForByteUnderItsChrsKludge) {
+  testing::SampleReport report;
+  report.bytes = testing::Lines({"Новые файлы узла", " ║ отчёт.zip   Этот рэп — эхо ║"});
+  report.endStart = report.bytes.size();
+  const Posted posted = PostAndToss("2:5020/1234", report, 14000, 1, Charset::kUtf8);
+  ASSERT_EQ(posted.echo.size(), 1u);
+  const std::vector<std::string>& lines = posted.echo[0].lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "\x01" "CHRS: UTF-8 4"), lines.end());
   EXPECT_EQ(JoinedReport(posted.echo, "2:5020/1234"), ReportLines(report.bytes));
 }
 

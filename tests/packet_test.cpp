@@ -51,7 +51,7 @@ Post NodePost() {
   post.origin = "Test node";
   post.time = kTime;
   post.utcOffsetMinutes = 180;
-  post.charset = "CP866 2";
+  post.charset = Charset::kCp866;
   return post;
 }
 
@@ -193,6 +193,28 @@ TEST(PacketText, ReportLinesEndWithCrAndHoldNoSoftBreakNorNul) {
   odd.origin = "\x8D\xAE\xA2\xEB\xA9";
   EXPECT_NE(MessageText(odd, 7, "").find(" * Origin: H\xAE\xA2\xEB\xA9 (2:5020/1234)\r"),
             std::string::npos);
+}
+
+// The CHRS kludge names the report's set; outside CP866 the byte 0x8D is
+// part of a character (э is D1 8D in UTF-8) and stays.
+TEST(PacketText, TheChrsKludgeNamesTheReportsSet) {
+  const struct {
+    Charset charset;
+    const char* kludge;
+    std::string body;
+  } cases[] = {
+      {Charset::kCp866, "\x01" "CHRS: CP866 2\r", "\xD1H\r"},
+      {Charset::kUtf8, "\x01" "CHRS: UTF-8 4\r", "\xD1\x8D\r"},
+      {Charset::kKoi8r, "\x01" "CHRS: KOI8-R 2\r", "\xD1\x8D\r"},
+      {Charset::kCp1251, "\x01" "CHRS: CP1251 2\r", "\xD1\x8D\r"},
+  };
+  for (const auto& c : cases) {
+    Post post = NodePost();
+    post.charset = c.charset;
+    const std::string text = MessageText(post, 7, "\xD1\x8D\r\n");
+    EXPECT_NE(text.find(c.kludge), std::string::npos) << c.kludge;
+    EXPECT_NE(text.find("\r" + c.body + "---\r"), std::string::npos) << c.kludge;
+  }
 }
 
 TEST(PacketText, PointIsInMsgidAndOriginButNotInSeenByOrPath) {

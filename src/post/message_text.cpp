@@ -37,9 +37,13 @@ void AppendLines(std::string& text, std::string_view lines) {
   if (LacksLineEnd(lines)) text += '\r';
 }
 
-void MapUnsafeBytes(std::string& text) {
+// 0x8D is the CP866 letter EN, which looks like H; in the other sets it is
+// part of a character (a UTF-8 continuation byte, KOI8-R's block, CP1251's
+// Ќ) that the CHRS kludge tells readers to take as such.
+void MapUnsafeBytes(std::string& text, Charset charset) {
+  const bool softBreaks = charset == Charset::kCp866;
   for (char& c : text) {
-    if (static_cast<unsigned char>(c) == 0x8D) c = 'H';
+    if (softBreaks && static_cast<unsigned char>(c) == 0x8D) c = 'H';
     if (c == '\0') c = ' ';
   }
 }
@@ -53,13 +57,13 @@ std::string MessageText(const Post& post, std::uint32_t serial, std::string_view
   text += "\x01MSGID: " + address + ' ' + Serial(serial) + '\r';
   text += "\x01PID: " + std::string(kProgramName) + ' ' + std::string(kProgramVersion) + '\r';
   text += "\x01TZUTC: " + UtcOffset(post.utcOffsetMinutes) + '\r';
-  text += "\x01" "CHRS: " + post.charset + '\r';
+  text += "\x01" "CHRS: " + std::string(ChrsKludge(post.charset)) + '\r';
   AppendLines(text, lines);
   text += "---\r";
   text += " * Origin: " + post.origin + " (" + address + ")\r";
   text += "SEEN-BY: " + netNode + '\r';
   text += "\x01PATH: " + netNode + '\r';
-  MapUnsafeBytes(text);
+  MapUnsafeBytes(text, post.charset);
   return text;
 }
 

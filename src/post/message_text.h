@@ -14,9 +14,10 @@ namespace fileroll {
 
 // The message's text, without the NUL that ends it in the packet. `lines`
 // is a piece of the report with CR LF line ends; they become CR. The text
-// holds no 0x8D, which readers take for a soft line break, nor a NUL, which
-// would end it early: 0x8D becomes 'H' (the report's own rule for the
-// CP866 letter EN) and NUL a blank. `serial` is the MSGID's.
+// holds no NUL, which would end it early: it becomes a blank. A CP866 text
+// holds no 0x8D either, which readers take for a soft line break: it
+// becomes 'H' (the report's own rule for the CP866 letter EN); in the other
+// sets it is part of a character and stays. `serial` is the MSGID's.
 std::string MessageText(const Post& post, std::uint32_t serial, std::string_view lines);
 
 // How many bytes of report lines (counted as MessageText writes them, CR

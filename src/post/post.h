@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/charset.h"
 #include "platform/clock.h"
 #include "post/ftn_address.h"
 
@@ -27,7 +28,7 @@ struct Post {
   // From the run.
   LocalTime time;            // the packet's and the messages' date
   int utcOffsetMinutes = 0;  // of `time`; negative west of UTC
-  std::string charset;       // the CHRS kludge's value, e.g. "CP866 2"
+  Charset charset = Charset::kCp866;  // the report's set, which the CHRS kludge names
 };
 
 }  // namespace fileroll

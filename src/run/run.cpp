@@ -53,8 +53,8 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   FILEROLL_TRY(env.CheckWritableFolder(pktDir));
   packet.time = env.Now();
   packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-  packet.charset = "CP866 2";
-  packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env});
+  packet.charset = ctx.settings.ReportCharset;
+  packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
   return post->LoadJournal();
 }
