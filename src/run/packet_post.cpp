@@ -124,9 +124,8 @@ Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   journal.append = append;
   journal_ = journal;
   staged_ = true;
-  FILEROLL_TRY(WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials)));
   if (!append.tail.empty()) FILEROLL_TRY(WriteJournal(env_, nodeDir_ + kJournalFileName, journal));
-  return Status::Ok();
+  return WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials));
 }
 
 Status PacketPost::Deliver() {
