@@ -50,11 +50,13 @@ void MakePacketNode(FakeEnv& env, const PacketNodeShape& shape) {
   env.WriteFile("/node/dontshow.fch", Lines({"PRIVATE"}));
   if (!shape.seen.empty()) env.WriteFile(kNodeSeen, shape.seen);
   env.WriteFile(kNodeReport, "last week's report");
-  Tic(env, "OLD", "UTILS", "OLD.ZIP");
-  env.WriteFile("/node/files/OLD.ZIP", "1234");
-  Tic(env, "SECRET", "PRIVATE", "SECRET.ZIP");
-  env.WriteFile("/node/files/SECRET.ZIP", "1234");
-  Tic(env, "LATE", "UTILS", "LATE.ZIP");
+  if (shape.oldTics) {
+    Tic(env, "OLD", "UTILS", "OLD.ZIP");
+    env.WriteFile("/node/files/OLD.ZIP", "1234");
+    Tic(env, "SECRET", "PRIVATE", "SECRET.ZIP");
+    env.WriteFile("/node/files/SECRET.ZIP", "1234");
+    Tic(env, "LATE", "UTILS", "LATE.ZIP");
+  }
   ArriveTics(env, 0, shape.newTics);
 }
 

@@ -23,11 +23,13 @@ struct PacketNodeShape {
   std::string seen;       // the seen-list before the first run; empty: none
   int newTics = 2;        // TICs of files that are there: NEW0000.ZIP, ...
   std::string msgSize;    // MSGSIZE, when not empty
+  bool oldTics = true;    // the TICs seen, hidden and held below
 };
 
 // The node: fileroll.cfg with the view and PKTDIR, ECHO and ADDRESS; the
 // templates; a TIC already seen (OLD), one in a hidden area (SECRET), one
-// whose file has not arrived (LATE) and `newTics` new ones.
+// whose file has not arrived (LATE), unless `oldTics` is false, and
+// `newTics` new ones.
 void MakePacketNode(FakeEnv& env, const PacketNodeShape& shape);
 
 // New TICs of files that are there, numbered from `first`.

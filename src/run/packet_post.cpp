@@ -92,7 +92,7 @@ Status PacketPost::Recover(LockedFile& seen) {
     FILEROLL_TRY(UndoAppend(seen, journal.append));
     const Status removed = env_.RemoveFile(journal.staged);
     if (!removed.ok() && !removed.IsNotFound()) return removed;
-    FILEROLL_TRY(env_.SyncFolder(pktDir_).Of(journal.staged));
+    FILEROLL_TRY(env_.SyncFolder(FolderOf(journal.staged)).Of(journal.staged));
   }
   FILEROLL_TRY(RemoveJournal());
   journal_.reset();
@@ -137,13 +137,15 @@ Status PacketPost::Deliver() {
   return Status::Ok();
 }
 
-// The staged packet gets its name, or the next free one; a staged packet
-// that is gone was put in place already.
+// The staged packet gets its name, or the next free one, in the folder it
+// was staged in (PKTDIR may have changed since); a staged packet that is
+// gone was put in place already.
 Status PacketPost::PutInPlace(const Journal& journal) {
+  const std::string folder = FolderOf(journal.staged);
   std::uint32_t serial = 0;
   std::from_chars(journal.packet.data(), journal.packet.data() + journal.packet.size(), serial, 16);
   for (std::uint32_t attempt = 0; attempt < kNameTries; ++attempt) {
-    const std::string name = pktDir_ + Hex8(serial + attempt) + std::string(kPacketSuffix);
+    const std::string name = folder + Hex8(serial + attempt) + std::string(kPacketSuffix);
     std::unique_ptr<SequentialFile> other;
     const Status taken = env_.OpenForReading(name, &other);
     if (!taken.IsNotFound()) {
@@ -156,9 +158,9 @@ Status PacketPost::PutInPlace(const Journal& journal) {
       const Status there = env_.OpenForReading(journal.staged, &staged);
       if (!there.IsNotFound()) return there.ok() ? renamed : there;
     }
-    return env_.SyncFolder(pktDir_).Of(pktDir_);
+    return env_.SyncFolder(folder).Of(folder);
   }
-  return Status::Failed(pktDir_, "no free name for the packet");
+  return Status::Failed(folder, "no free name for the packet");
 }
 
 Status PacketPost::RemoveJournal() {
