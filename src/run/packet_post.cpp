@@ -9,6 +9,7 @@
 #include "post/message_text.h"
 #include "platform/line_reader.h"
 #include "platform/program_path.h"
+#include "run/leftovers.h"
 
 namespace fileroll {
 
@@ -90,6 +91,8 @@ Status PacketPost::Recover(LockedFile& seen) {
       return Status::Failed(nodeDir_ + kJournalFileName, "does not match " + std::string(kSeenListFileName));
     }
     FILEROLL_TRY(UndoAppend(seen, journal.append));
+    // Killed while it staged the packet, that run may have left its temporary file.
+    RemoveTempFilesOf(env_, journal.staged);
     const Status removed = env_.RemoveFile(journal.staged);
     if (!removed.ok() && !removed.IsNotFound()) return removed;
     FILEROLL_TRY(env_.SyncFolder(FolderOf(journal.staged)).Of(journal.staged));
