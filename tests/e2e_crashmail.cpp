@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "post/ftn_address.h"
 
@@ -73,11 +72,16 @@ bool Tosser::InboundEmpty() const { return fs::is_empty(dir_ / "in"); }
 
 namespace {
 
+// The numbers after "<label>:" and blanks, in the order of the log.
 std::vector<long> LoggedCounts(const std::string& log, const std::string& label) {
-  const std::regex pattern(label + ": +([0-9]+)");
   std::vector<long> counts;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it) {
-    counts.push_back(std::stol((*it)[1]));
+  const std::string key = label + ':';
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    std::size_t digits = log.find_first_not_of(' ', at + key.size());
+    if (digits == std::string::npos || digits == at + key.size()) continue;
+    std::size_t end = digits;
+    while (end < log.size() && log[end] >= '0' && log[end] <= '9') ++end;
+    if (end > digits) counts.push_back(std::stol(log.substr(digits, end - digits)));
   }
   return counts;
 }

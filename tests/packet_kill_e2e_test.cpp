@@ -37,6 +37,12 @@ std::int64_t Microseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
 }
 
+std::string Names(const std::string& folder) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names += entry.path().filename().string() + ' ';
+  return names;
+}
+
 bool AnyStaged(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".fileroll") return true;
@@ -61,8 +67,10 @@ TEST(PacketKill, KilledPostingRunsTossedRoundAfterRoundPostEveryTicExactlyOnce) 
   };
   arrive(kFirstInbound);
 
-  // A run's length is learnt from the runs that end before their kill; the
-  // first guess is a run of the whole first inbound.
+  // A run's length is learnt as the campaign goes: the first guess is a run
+  // of the whole first inbound, a run that ends before its kill sets it, and
+  // a killed one lengthens it, since the TICs it left unrecorded make the
+  // next run longer (as does a busy machine).
   std::int64_t runUs = 0;
   {
     E2eNode twin;
@@ -87,6 +95,7 @@ TEST(PacketKill, KilledPostingRunsTossedRoundAfterRoundPostEveryTicExactlyOnce) 
     if (result.exitCode == 128 + SIGKILL) {
       ++killed;
       if (FileExists(node.dir / "fileroll.jnl")) ++killedUnderWay;
+      runUs += runUs / 8;
     } else {
       ASSERT_EQ(result.exitCode, 0) << result.err;
       runUs = (runUs + Microseconds(std::chrono::steady_clock::now() - start)) / 2;
@@ -109,7 +118,7 @@ TEST(PacketKill, KilledPostingRunsTossedRoundAfterRoundPostEveryTicExactlyOnce) 
   ASSERT_EQ(last.exitCode, 0) << last.err;
   const testing::ProgramResult toss = tosser.Toss();
   ASSERT_EQ(toss.exitCode, 0) << toss.out << toss.err;
-  EXPECT_TRUE(tosser.InboundEmpty()) << "a packet or a staged one is left";
+  EXPECT_TRUE(tosser.InboundEmpty()) << "left: " << Names(tosser.Inbound());
   EXPECT_FALSE(FileExists(node.dir / "fileroll.jnl"));
 
   const std::vector<testing::FtnMessage> echo = tosser.Area("echo");
