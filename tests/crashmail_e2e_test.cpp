@@ -3,140 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "e2e_crashmail.h"
 #include "post/message_text.h"
 #include "post/packet.h"
 #include "post/product.h"
 #include "post/report_split.h"
 #include "post_sample.h"
+#include "report_fixture.h"
 #include "test_support.h"
 
 namespace fileroll {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool HaveCrashmail() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "";
-  for (std::size_t from = 0; from <= dirs.size();) {
-    const std::size_t end = std::min(dirs.find(':', from), dirs.size());
-    if (fs::exists(fs::path(dirs.substr(from, end - from)) / "crashmail")) return true;
-    from = end + 1;
-  }
-  return false;
-}
-
-struct StoredMessage {
-  std::string from, to, subject;
-  std::vector<std::string> lines;  // the text's lines, CR taken off
-};
-
-// An *.MSG file: From 36, To 36, Subject 72 bytes, the date and ten words
-// (190 bytes in all), then the NUL-terminated text.
-StoredMessage ReadStoredMessage(const std::string& bytes) {
-  const auto field = [&](std::size_t at, std::size_t size) {
-    const std::string raw = bytes.substr(at, size);
-    return raw.substr(0, raw.find('\0'));
-  };
-  StoredMessage m{field(0, 36), field(36, 36), field(72, 72), {}};
-  const std::string text = field(190, std::string::npos);
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t end = std::min(text.find('\r', from), text.size());
-    m.lines.push_back(text.substr(from, end - from));
-    from = end + 1;
-  }
-  return m;
-}
-
-// A node with crashmail: a local inbound and the echo, BAD and DEFAULT
-// areas as *.MSG folders, no links.
-class Tosser {
- public:
-  Tosser(const std::string& address, const std::string& echo) {
-    for (const char* dir : {"in", "out", "tmp", "echo", "bad", "default"}) testing::MakeDir(dir_ / dir);
-    const auto path = [&](const char* name) { return " \"" + dir_ / name + '"'; };
-    std::string prefs;
-    for (const std::string& line : std::vector<std::string>{
-             "SYSOP \"Sysop\"", "LOGFILE" + path("crashmail.log"), "LOGLEVEL 6",
-             "DUPEFILE" + path("dupes") + " 200", "DUPEMODE BAD",
-             "INBOUND" + path("in"), "OUTBOUND" + path("out"), "TEMPDIR" + path("tmp"),
-             "CREATEPKTDIR" + path("tmp"), "PACKETDIR" + path("out"), "STATSFILE" + path("stats"),
-             "AKA " + address, "DOMAIN \"FidoNet\"",
-             "AREA \"BAD\" " + address + " MSG" + path("bad"),
-             "AREA \"DEFAULT_A\" " + address + " MSG" + path("default"),
-             "AREA \"" + echo + "\" " + address + " MSG" + path("echo")}) {
-      prefs += line + '\n';
-    }
-    testing::WriteFile(dir_ / "crashmail.prefs", prefs);
-  }
-
-  // Drops a packet into the inbound as <8 hex digits>.pkt, the only names
-  // crashmail tosses.
-  void Drop(const std::string& packet) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%08x.pkt", ++packets_);
-    testing::WriteFile(dir_ / "in/" + name, packet);
-  }
-
-  testing::ProgramResult Toss() {
-    testing::RunOptions options;
-    options.program = "crashmail";
-    options.wrapped = false;  // crashmail is not clean under valgrind
-    options.timeoutSeconds = 120;
-    return testing::RunProgram(
-        {"SETTINGS", dir_ / "crashmail.prefs", "TOSSDIR", dir_ / "in", "NOSECURITY"}, options);
-  }
-
-  // The messages of an area folder, in the order crashmail numbered them.
-  std::vector<StoredMessage> Area(const char* name) const {
-    std::vector<std::pair<long, std::string>> files;
-    for (const auto& entry : fs::directory_iterator(dir_ / name)) {
-      files.emplace_back(std::stol(entry.path().stem().string()), entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<StoredMessage> messages;
-    for (const auto& file : files) messages.push_back(ReadStoredMessage(testing::ReadFile(file.second)));
-    return messages;
-  }
-
-  std::string Log() const { return testing::ReadFile(dir_ / "crashmail.log"); }
-  bool InboundEmpty() const { return fs::is_empty(dir_ / "in"); }
-
- private:
-  testing::TempDir dir_;
-  unsigned packets_ = 0;
-};
-
-// The count crashmail's log gives after `label` for its last toss.
-long Logged(const std::string& log, const std::string& label) {
-  const std::string key = label + ":";
-  long count = -1;
-  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
-    std::size_t digits = at + key.size();
-    while (digits < log.size() && log[digits] == ' ') ++digits;
-    if (digits == at + key.size() || digits == log.size() || log[digits] < '0' || log[digits] > '9') continue;
-    count = std::stol(log.substr(digits));
-  }
-  return count;
-}
-
-std::vector<std::string> ReportLines(const std::string& report) {
-  std::vector<std::string> lines;
-  for (std::size_t from = 0; from < report.size();) {
-    const std::size_t end = report.find("\r\n", from);
-    lines.push_back(report.substr(from, end - from));
-    from = end + 2;
-  }
-  return lines;
-}
+using testing::FtnMessage;
+using testing::JoinedReport;
+using testing::Logged;
+using testing::ReportLines;
+using testing::Tosser;
 
 Post TestPost(const std::string& address) {
   Post post;
@@ -154,7 +41,7 @@ Post TestPost(const std::string& address) {
 
 struct Posted {
   std::size_t parts = 0;
-  std::vector<StoredMessage> echo;
+  std::vector<FtnMessage> echo;
 };
 
 // Posts `report` from `address` and tosses it; every part must be imported
@@ -181,29 +68,10 @@ Posted PostAndToss(const std::string& address, const testing::SampleReport& repo
   return Posted{parts.size(), tosser.Area("echo")};
 }
 
-// The stored texts with the kludges before and the tail after the report
-// taken off, joined; checks each tail as crashmail leaves it (it drops the
-// AREA line and, without IMPORTSEENBY, SEEN-BY).
-std::vector<std::string> JoinedReport(const std::vector<StoredMessage>& echo,
-                                      const std::string& address) {
-  std::vector<std::string> joined;
-  const std::string netNode = FormatNetNode(*ParseFtnAddress(address));
-  for (const StoredMessage& m : echo) {
-    const std::vector<std::string> tail = {"---", " * Origin: Test node (" + address + ")",
-                                           "\x01PATH: " + netNode};
-    EXPECT_GE(m.lines.size(), tail.size());
-    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), m.lines.end() - 3)) << m.subject;
-    auto body = m.lines.begin();
-    while (body != m.lines.end() && !body->empty() && body->front() == '\x01') ++body;
-    joined.insert(joined.end(), body, m.lines.end() - 3);
-  }
-  return joined;
-}
-
 class PacketCrashmail : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (apt-get install crashmail)";
+    if (!testing::HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (apt-get install crashmail)";
   }
 };
 
@@ -213,7 +81,7 @@ TEST_F(PacketCrashmail, SmallReportArrivesAsOneMessageLineForLine) {
     const Posted posted = PostAndToss(address, report, 14000, 0x1234abcd);
     ASSERT_EQ(posted.parts, 1u);
     ASSERT_EQ(posted.echo.size(), 1u) << address;
-    const StoredMessage& m = posted.echo[0];
+    const FtnMessage& m = posted.echo[0];
     EXPECT_EQ(m.from, "FileRoll");
     EXPECT_EQ(m.to, "All");
     EXPECT_EQ(m.subject, "New files");
@@ -232,7 +100,7 @@ TEST_F(PacketCrashmail, LargeReportArrivesSplitInNumberedPartsThatJoinToTheRepor
   ASSERT_EQ(posted.echo.size(), posted.parts);
   std::set<std::string> msgids;
   for (std::size_t k = 0; k < posted.parts; ++k) {
-    const StoredMessage& m = posted.echo[k];
+    const FtnMessage& m = posted.echo[k];
     EXPECT_EQ(m.subject, "New files (" + std::to_string(k + 1) + '/' + std::to_string(posted.parts) + ')');
     for (const std::string& line : m.lines) {
       if (line.rfind("\x01MSGID: ", 0) == 0) msgids.insert(line);

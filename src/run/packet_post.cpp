@@ -9,6 +9,7 @@
 #include "post/message_text.h"
 #include "platform/line_reader.h"
 #include "platform/program_path.h"
+#include "run/leftovers.h"
 
 namespace fileroll {
 
@@ -90,9 +91,11 @@ Status PacketPost::Recover(LockedFile& seen) {
       return Status::Failed(nodeDir_ + kJournalFileName, "does not match " + std::string(kSeenListFileName));
     }
     FILEROLL_TRY(UndoAppend(seen, journal.append));
+    // Killed while it staged the packet, that run may have left its temporary file.
+    RemoveTempFilesOf(env_, journal.staged);
     const Status removed = env_.RemoveFile(journal.staged);
     if (!removed.ok() && !removed.IsNotFound()) return removed;
-    FILEROLL_TRY(env_.SyncFolder(pktDir_).Of(journal.staged));
+    FILEROLL_TRY(env_.SyncFolder(FolderOf(journal.staged)).Of(journal.staged));
   }
   FILEROLL_TRY(RemoveJournal());
   journal_.reset();
@@ -124,9 +127,8 @@ Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   journal.append = append;
   journal_ = journal;
   staged_ = true;
-  FILEROLL_TRY(WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials)));
   if (!append.tail.empty()) FILEROLL_TRY(WriteJournal(env_, nodeDir_ + kJournalFileName, journal));
-  return Status::Ok();
+  return WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials));
 }
 
 Status PacketPost::Deliver() {
@@ -138,13 +140,15 @@ Status PacketPost::Deliver() {
   return Status::Ok();
 }
 
-// The staged packet gets its name, or the next free one; a staged packet
-// that is gone was put in place already.
+// The staged packet gets its name, or the next free one, in the folder it
+// was staged in (PKTDIR may have changed since); a staged packet that is
+// gone was put in place already.
 Status PacketPost::PutInPlace(const Journal& journal) {
+  const std::string folder = FolderOf(journal.staged);
   std::uint32_t serial = 0;
   std::from_chars(journal.packet.data(), journal.packet.data() + journal.packet.size(), serial, 16);
   for (std::uint32_t attempt = 0; attempt < kNameTries; ++attempt) {
-    const std::string name = pktDir_ + Hex8(serial + attempt) + std::string(kPacketSuffix);
+    const std::string name = folder + Hex8(serial + attempt) + std::string(kPacketSuffix);
     std::unique_ptr<SequentialFile> other;
     const Status taken = env_.OpenForReading(name, &other);
     if (!taken.IsNotFound()) {
@@ -157,9 +161,9 @@ Status PacketPost::PutInPlace(const Journal& journal) {
       const Status there = env_.OpenForReading(journal.staged, &staged);
       if (!there.IsNotFound()) return there.ok() ? renamed : there;
     }
-    return env_.SyncFolder(pktDir_).Of(pktDir_);
+    return env_.SyncFolder(folder).Of(folder);
   }
-  return Status::Failed(pktDir_, "no free name for the packet");
+  return Status::Failed(folder, "no free name for the packet");
 }
 
 Status PacketPost::RemoveJournal() {

@@ -1,8 +1,10 @@
 // The report posted into the echo as a packet in PKTDIR, exactly once
 // across kills. The seen-list append is the commit point:
-//   1. the packet is staged under a name no tosser picks up, and synced;
-//   2. a journal beside the seen-list says what is staged and what the
-//      append will write;
+//   1. a journal beside the seen-list says what is to be staged and what
+//      the append will write;
+//   2. the packet is staged under a name no tosser picks up, and synced
+//      (after the journal, so that a kill never leaves a staged packet that
+//      no journal names);
 //   3. the seen-list is appended (the run's commit);
 //   4. the staged packet gets its .pkt name, never over another file;
 //   5. the journal goes.

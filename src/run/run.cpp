@@ -40,23 +40,31 @@ int Fail(std::ostream& errors, const Status& failure) {
   return kExitFailed;
 }
 
-// The post into an echo, when PKTDIR is set: its settings checked, its
-// folder writable, a journal of a killed run's post read.
-Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post) {
+// The post into an echo, when PKTDIR is set (`posting`): its settings
+// checked, its folder writable. The journal of a killed run's post is read
+// whether PKTDIR is still set or not: that post is finished all the same,
+// so that it never undoes what later runs recorded.
+Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post,
+                   bool* posting) {
   const PacketSettings& settings = ctx.settings.Packet;
-  if (!settings.Enabled()) return Status::Ok();
   Env& env = *ctx.env;
+  *posting = settings.Enabled();
   Post packet;
   std::size_t msgSize = 0;
-  FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
-  const std::string pktDir = WithSeparator(settings.PktDir);
-  FILEROLL_TRY(env.CheckWritableFolder(pktDir));
-  packet.time = env.Now();
-  packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-  packet.charset = ctx.settings.ReportCharset;
-  packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
+  std::string pktDir;
+  if (*posting) {
+    FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
+    pktDir = WithSeparator(settings.PktDir);
+    FILEROLL_TRY(env.CheckWritableFolder(pktDir));
+    packet.time = env.Now();
+    packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
+    packet.charset = ctx.settings.ReportCharset;
+    packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
+  }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
-  return post->LoadJournal();
+  FILEROLL_TRY(post->LoadJournal());
+  if (!*posting && !post->HasJournal()) post.reset();
+  return Status::Ok();
 }
 
 // Everything after the arguments. `place` follows the run for the
@@ -70,7 +78,8 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   ctx.paths = DerivePaths(argv[1], argv[2], argv[3], node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
   std::optional<PacketPost> post;
-  FILEROLL_TRY(PreparePost(ctx, node.supportDir, post));
+  bool posting = false;
+  FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
   FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
@@ -106,12 +115,12 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   place = "report";
   commit.RemoveLeftovers(seen);
   ReportFile report(ctx.paths.OutPutName);
-  if (post) report.KeepCopy();
+  if (posting) report.KeepCopy();
   FILEROLL_TRY(report.Create(env));
   FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
-  return commit.Publish(report, seen, post ? &*post : nullptr);
+  return commit.Publish(report, seen, posting ? &*post : nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "e2e_crashmail.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "post/ftn_address.h"
+
+namespace fileroll::testing {
+
+namespace fs = std::filesystem;
+
+bool HaveCrashmail() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', from), dirs.size());
+    if (fs::exists(fs::path(dirs.substr(from, end - from)) / "crashmail")) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
+Tosser::Tosser(const std::string& address, const std::string& echo) {
+  for (const char* dir : {"in", "out", "tmp", "echo", "bad", "default"}) MakeDir(dir_ / dir);
+  const auto path = [&](const char* name) { return " \"" + dir_ / name + '"'; };
+  std::string prefs;
+  // The dupe buffer holds every MSGID a test posts.
+  for (const std::string& line : std::vector<std::string>{
+           "SYSOP \"Sysop\"", "LOGFILE" + path("crashmail.log"), "LOGLEVEL 6",
+           "DUPEFILE" + path("dupes") + " 100000", "DUPEMODE BAD",
+           "INBOUND" + path("in"), "OUTBOUND" + path("out"), "TEMPDIR" + path("tmp"),
+           "CREATEPKTDIR" + path("tmp"), "PACKETDIR" + path("out"), "STATSFILE" + path("stats"),
+           "AKA " + address, "DOMAIN \"FidoNet\"",
+           "AREA \"BAD\" " + address + " MSG" + path("bad"),
+           "AREA \"DEFAULT_A\" " + address + " MSG" + path("default"),
+           "AREA \"" + echo + "\" " + address + " MSG" + path("echo")}) {
+    prefs += line + '\n';
+  }
+  WriteFile(dir_ / "crashmail.prefs", prefs);
+}
+
+void Tosser::Drop(const std::string& packet) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08x.pkt", ++packets_);
+  WriteFile(dir_ / "in/" + name, packet);
+}
+
+ProgramResult Tosser::Toss() const {
+  RunOptions options;
+  options.program = "crashmail";
+  options.wrapped = false;  // crashmail is not clean under valgrind
+  options.timeoutSeconds = 120;
+  return RunProgram({"SETTINGS", dir_ / "crashmail.prefs", "TOSSDIR", dir_ / "in", "NOSECURITY"}, options);
+}
+
+std::vector<FtnMessage> Tosser::Area(const char* name) const {
+  std::vector<std::pair<long, std::string>> files;
+  for (const auto& entry : fs::directory_iterator(dir_ / name)) {
+    files.emplace_back(std::stol(entry.path().stem().string()), entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<FtnMessage> messages;
+  for (const auto& file : files) messages.push_back(ReadStoredMessage(ReadFile(file.second)));
+  return messages;
+}
+
+bool Tosser::InboundEmpty() const { return fs::is_empty(dir_ / "in"); }
+
+namespace {
+
+// The numbers after "<label>:" and blanks, in the order of the log.
+std::vector<long> LoggedCounts(const std::string& log, const std::string& label) {
+  std::vector<long> counts;
+  const std::string key = label + ':';
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    std::size_t digits = log.find_first_not_of(' ', at + key.size());
+    if (digits == std::string::npos || digits == at + key.size()) continue;
+    std::size_t end = digits;
+    while (end < log.size() && log[end] >= '0' && log[end] <= '9') ++end;
+    if (end > digits) counts.push_back(std::stol(log.substr(digits, end - digits)));
+  }
+  return counts;
+}
+
+}  // namespace
+
+long Logged(const std::string& log, const std::string& label) {
+  const std::vector<long> counts = LoggedCounts(log, label);
+  return counts.empty() ? -1 : counts.back();
+}
+
+long LoggedTotal(const std::string& log, const std::string& label) {
+  long total = 0;
+  for (const long count : LoggedCounts(log, label)) total += count;
+  return total;
+}
+
+std::vector<std::string> JoinedReport(const std::vector<FtnMessage>& echo, const std::string& address) {
+  std::vector<std::string> joined;
+  const std::string netNode = FormatNetNode(*ParseFtnAddress(address));
+  for (const FtnMessage& m : echo) {
+    const std::vector<std::string> tail = {"---", " * Origin: Test node (" + address + ")",
+                                           "\x01PATH: " + netNode};
+    EXPECT_GE(m.lines.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), m.lines.end() - 3)) << m.subject;
+    auto body = m.lines.begin();
+    while (body != m.lines.end() && !body->empty() && body->front() == '\x01') ++body;
+    joined.insert(joined.end(), body, m.lines.end() - 3);
+  }
+  return joined;
+}
+
+}  // namespace fileroll::testing

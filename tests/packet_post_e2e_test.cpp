@@ -1,0 +1,177 @@
+// The real program posting into an echo: its settings refused before
+// anything is written, a large report split into numbered parts that
+// crashmail tosses into the echo, new MSGIDs on every run, and nothing at
+// all written to a packet folder without a PKTDIR line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_crashmail.h"
+#include "e2e_node.h"
+#include "report_fixture.h"
+
+namespace fileroll {
+namespace {
+
+using testing::E2eNode;
+using testing::FileExists;
+using testing::FtnMessage;
+using testing::Lines;
+using testing::ReadFile;
+
+constexpr char kAddress[] = "2:5020/1234";
+
+// The keys of a post from kAddress into NEWFILES through `pktDir`.
+std::string PostKeys(const std::string& pktDir) {
+  return Lines({"PKTDIR " + pktDir, "ECHO NEWFILES", std::string("ADDRESS ") + kAddress, "ORIGIN Test node"});
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A node with a seen-list, last week's report and three new TICs.
+void SmallNode(const E2eNode& node, const std::string& settings) {
+  node.Support("fileroll.cfg", settings);
+  node.Support("header.tpl", "NEW FILES\r\n");
+  node.Support("fileroll.dup", Lines({"OLD"}));
+  node.Support("report.txt", "last week's report\r\n");
+  for (const char* name : {"ALPHA", "BETA", "GAMMA"}) node.Announce(name);
+}
+
+TEST(PacketPostSettings, BadSettingsFailTheRunBeforeAnythingIsWritten) {
+  E2eNode probe;
+  const struct {
+    const char* name;
+    std::string keys;  // with `dir` for the node's folder
+    std::string named;
+  } cases[] = {
+      {"PKTDIR without ECHO", Lines({"PKTDIR pkt", "ADDRESS 2:5020/1234"}), "fileroll.cfg: ECHO"},
+      {"PKTDIR without ADDRESS", Lines({"PKTDIR pkt", "ECHO NEWFILES"}), "fileroll.cfg: ADDRESS"},
+      {"an ADDRESS without a node", Lines({"PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020"}),
+       "fileroll.cfg: ADDRESS \"2:5020\""},
+      {"an ADDRESS with a domain", Lines({"PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234@fidonet"}),
+       "fileroll.cfg: ADDRESS \"2:5020/1234@fidonet\""},
+      {"a MSGSIZE too small", PostKeys("pkt") + Lines({"MSGSIZE 100"}), "fileroll.cfg: MSGSIZE \"100\""},
+      {"a PKTDIR that is missing", PostKeys("nowhere"), "nowhere/: No such file or directory"},
+      {"a PKTDIR that is a file", PostKeys("afile"), "afile/: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    E2eNode node;
+    testing::MakeDir(node.dir / "pkt");
+    node.Support("afile", "a file\r\n");
+    SmallNode(node, "VIEW 1\r\n" + c.keys);
+    const std::vector<std::string> before = testing::Litter(node);
+    const testing::ProgramResult run = node.Run();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with("fileroll: ")) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(FileExists(node.Report()));
+    EXPECT_EQ(ReadFile(node.Dup()), Lines({"OLD"}));
+    EXPECT_EQ(FolderNames(node.dir / "pkt"), std::vector<std::string>{});
+    // Nothing new beside the program either: no serials, no journal.
+    std::vector<std::string> after = testing::Litter(node);
+    after.push_back("report.txt");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST(PacketPostSettings, WithoutAPktDirLineNothingIsWrittenToAPacketFolder) {
+  E2eNode plain, keys;
+  SmallNode(plain, "VIEW 2\r\n");
+  // Every other key of the post, PKTDIR alone left out.
+  SmallNode(keys, "VIEW 2\r\n" + Lines({"ECHO NEWFILES", "ADDRESS 2:5020/1234", "FROM Sysop", "MSGSIZE 5000"}));
+  testing::MakeDir(keys.dir / "pkt");
+  for (const E2eNode* node : {&plain, &keys}) {
+    const testing::ProgramResult run = node->Run();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  EXPECT_EQ(FolderNames(keys.dir / "pkt"), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(keys.Report()), ReadFile(plain.Report()));
+  EXPECT_EQ(ReadFile(keys.Dup()), ReadFile(plain.Dup()));
+  EXPECT_EQ(testing::Litter(keys), (std::vector<std::string>{"fileroll.cfg", "fileroll.dup", "header.tpl", "pkt",
+                                                              "report.txt"}));
+}
+
+class PacketPostCrashmail : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (apt-get install crashmail)";
+  }
+
+  // Runs the node, tosses what it posted; every message goes into the echo.
+  void RunAndToss(const E2eNode& node, const testing::Tosser& tosser) {
+    const testing::ProgramResult run = node.Run();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testing::ProgramResult toss = tosser.Toss();
+    ASSERT_EQ(toss.exitCode, 0) << toss.out << toss.err;
+    EXPECT_TRUE(tosser.InboundEmpty());
+  }
+
+  void ExpectNothingBad(const testing::Tosser& tosser) {
+    const std::string log = tosser.Log();
+    EXPECT_EQ(testing::LoggedTotal(log, "Bad messages"), 0) << log;
+    EXPECT_EQ(testing::LoggedTotal(log, "Duplicate messages"), 0) << log;
+    EXPECT_TRUE(tosser.Area("bad").empty());
+    EXPECT_TRUE(tosser.Area("default").empty());
+  }
+};
+
+TEST_F(PacketPostCrashmail, LargeReportArrivesInNumberedPartsThatJoinToTheReport) {
+  constexpr int kTics = 3000;
+  testing::Tosser tosser(kAddress, "NEWFILES");
+  E2eNode node;
+  node.Support("fileroll.cfg", "VIEW 3\r\n" + PostKeys(tosser.Inbound()));
+  node.Support("header.tpl", "NEW FILES\r\n");
+  node.Support("end.tpl", "@@@@FILES2 files\r\n");
+  for (int i = 0; i < kTics; ++i) node.Announce(testing::TicBase('F', i), "AREA" + std::to_string(i % 7));
+  RunAndToss(node, tosser);
+  ExpectNothingBad(tosser);
+
+  const std::vector<FtnMessage> echo = tosser.Area("echo");
+  ASSERT_GT(echo.size(), 5u);
+  EXPECT_EQ(testing::Logged(tosser.Log(), "Imported messages"), static_cast<long>(echo.size()));
+  std::set<std::string> msgids;
+  for (std::size_t k = 0; k < echo.size(); ++k) {
+    EXPECT_EQ(echo[k].subject, "New files (" + std::to_string(k + 1) + '/' + std::to_string(echo.size()) + ')');
+    msgids.insert(testing::Msgid(echo[k]));
+  }
+  EXPECT_EQ(msgids.size(), echo.size());
+  const std::string report = ReadFile(node.Report());
+  EXPECT_EQ(testing::Listed(report).size(), static_cast<std::size_t>(kTics));
+  EXPECT_EQ(testing::JoinedReport(echo, kAddress), testing::ReportLines(report));
+}
+
+TEST_F(PacketPostCrashmail, TwoRunsPostMessagesWithDifferentMsgids) {
+  testing::Tosser tosser(kAddress, "NEWFILES");
+  E2eNode node;
+  SmallNode(node, "VIEW 1\r\n" + PostKeys(tosser.Inbound()));
+  RunAndToss(node, tosser);
+  node.Announce("DELTA");
+  RunAndToss(node, tosser);
+  ExpectNothingBad(tosser);
+
+  const std::vector<FtnMessage> echo = tosser.Area("echo");
+  ASSERT_EQ(echo.size(), 2u);
+  EXPECT_NE(testing::Msgid(echo[0]), testing::Msgid(echo[1]));
+  for (const FtnMessage& m : echo) EXPECT_TRUE(testing::Msgid(m).starts_with("2:5020/1234 ")) << testing::Msgid(m);
+  EXPECT_EQ(testing::LinesWith({echo[0]}, "ALPHA.ZIP"), 1u);
+  EXPECT_EQ(testing::LinesWith({echo[1]}, "ALPHA.ZIP"), 0u);
+  EXPECT_EQ(testing::LinesWith({echo[1]}, "DELTA.ZIP"), 1u);
+  EXPECT_EQ(testing::JoinedReport({echo[1]}, kAddress), testing::ReportLines(ReadFile(node.Report())));
+}
+
+}  // namespace
+}  // namespace fileroll
