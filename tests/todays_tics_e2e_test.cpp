@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,33 @@ TEST(TodaysTics, AnUnknownCharsetFailsTheRunBeforeAnythingIsWritten) {
   EXPECT_EQ(result.err, "fileroll: fileroll.cfg: CHARSET \"koi8\" is not CP866, UTF-8, KOI8-R or CP1251\n");
   EXPECT_FALSE(FileExists(node.Report()));
   EXPECT_EQ(ReadFile(node.Dup()), "OLD\r\n");
+}
+
+// The packet posted with CHARSET UTF-8 carries the report's UTF-8 lines,
+// 0x8D inside letters (э is D1 8D) included, under the kludge of the set.
+TEST(TodaysTics, APacketOfAUtf8ReportNamesItsSet) {
+  E2eNode node;
+  testing::MakeDir(node.dir / "pkt");
+  node.Support("fileroll.cfg", Lines({"VIEW 1", "CHARSET UTF-8", "PKTDIR pkt", "ECHO NEWFILES",
+                                      "ADDRESS 2:5020/1234"}));
+  node.Tic("ECHO.TIC", Lines({"Area NET", "File ECHO.ZIP", "Desc Этот файл — эхо сети"}));
+  node.File("ECHO.ZIP", "zip");
+  const auto result = node.Run();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> packets;
+  for (const auto& entry : std::filesystem::directory_iterator(node.dir / "pkt")) {
+    packets.push_back(ReadFile(entry.path().string()));
+  }
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_NE(packets[0].find("\x01" "CHRS: UTF-8 4\r"), std::string::npos);
+  const std::vector<std::string> lines = testing::ReportLines(ReadFile(node.Report()));
+  const auto file = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("ECHO.ZIP") != std::string::npos;
+  });
+  ASSERT_NE(file, lines.end());
+  const std::string fileLine = *file;
+  EXPECT_NE(fileLine.find("Этот файл — эхо сети"), std::string::npos) << fileLine;
+  EXPECT_NE(packets[0].find("\r" + fileLine + "\r"), std::string::npos);
 }
 
 // The output of a shell command, or nothing when it could not be run.
