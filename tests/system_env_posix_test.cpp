@@ -41,11 +41,15 @@ TEST(SystemEnv, OpensAndMeasuresOnlyRegularFilesFollowingLinks) {
     std::int64_t length = -1;
     const Status measured = folder->Length(c.name, &length);
     EXPECT_EQ(measured.code(), c.code) << measured.message();
-    if (c.code == Code::kOk) EXPECT_EQ(length, c.length);
+    if (c.code == Code::kOk) {
+      EXPECT_EQ(length, c.length);
+    }
     std::unique_ptr<SequentialFile> file;
     EXPECT_EQ(folder->Open(c.name, &file).code(), c.code);  // and a FIFO does not hang
     EXPECT_EQ(env.OpenForReading(dir / c.name, &file).code(), c.code);
-    if (c.code == Code::kOk) EXPECT_EQ(file->Length(), c.length);
+    if (c.code == Code::kOk) {
+      EXPECT_EQ(file->Length(), c.length);
+    }
   }
 }
 
