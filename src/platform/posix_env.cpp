@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 #include "platform/env.h"
@@ -403,6 +405,18 @@ class PosixEnv final : public Env {
     return value == nullptr ? std::string() : std::string(value);
   }
 
+  // The cores of the affinity mask where the system has one (taskset, a
+  // container's cpuset), else every core on line.
+  unsigned Cores() override {
+#ifdef CPU_COUNT
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+      return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    const unsigned online = std::thread::hardware_concurrency();
+    return online > 0 ? online : 1;
+  }
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "platform/env.h"
@@ -335,6 +336,11 @@ class WindowsEnv final : public Env {
   std::string Variable(const char* name) override {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
+  }
+
+  unsigned Cores() override {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
   }
 };
 

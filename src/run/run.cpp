@@ -1,9 +1,11 @@
 #include "run/run.h"
 
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/format.h"
 #include "config/run_context.h"
@@ -11,6 +13,7 @@
 #include "intake/seen_list.h"
 #include "intake/tic_scan.h"
 #include "lists/ordering.h"
+#include "platform/file_lookup.h"
 #include "platform/program_path.h"
 #include "report/report_file.h"
 #include "report/write_report.h"
@@ -30,10 +33,49 @@ void ReportNoMemory(std::ostream& console, const char* place) {
   console.flush();
 }
 
+// With several readers FilesPath is listed while TicPath and the seen-list
+// are read, on a thread of its own: the readers then look names up in it
+// without a lock. With one, the folder is listed only if a name needs it.
+class ListedBeside {
+ public:
+  ListedBeside(bool beside, FolderLookup& files) {
+    if (!beside) return;
+    try {
+      listing_ = std::async(std::launch::async, [&files] { files.ListNow(); });
+    } catch (const std::system_error&) {
+      files.ListNow();  // no thread to be had
+    }
+  }
+  // Waits for the listing; what it threw (out of memory) is thrown here.
+  // Left without it, the listing is waited for and its end ignored.
+  void Wait() {
+    if (listing_.valid()) listing_.get();
+  }
+
+ private:
+  std::future<void> listing_;
+};
+
 int Fail(std::ostream& errors, const Status& failure) {
   errors << "fileroll: " << failure.message() << "\n";
   errors.flush();
   return kExitFailed;
+}
+
+// Lists the TICs, opens the seen-list and takes in the TICs not reported
+// yet. The listings go on return: a large first run needs the room for the
+// ordering and the report.
+Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, SeenList& seen, EntryList& entries,
+              DescStore& descriptions) {
+  FolderLookup filesLookup(files, ctx.paths.FilesPath);
+  ListedBeside filesListed(ctx.readers > 1, filesLookup);
+  PackedNames names;
+  FILEROLL_TRY(ListTics(tics, &names));
+  // Opened before the first TIC is checked; it is not touched when there is
+  // no TIC at all.
+  if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
+  filesListed.Wait();
+  return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions);
 }
 
 // Everything after the arguments. `place` follows the run for the
@@ -55,15 +97,10 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
 
   place = "TIC scan";
-  PackedNames names;
-  FILEROLL_TRY(ListTics(*tics, &names));
-  // Opened before the first TIC is checked; it is not touched when there is
-  // no TIC at all.
   SeenList seen;
-  if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
   EntryList entries;
   DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
-  FILEROLL_TRY(ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, descriptions));
+  FILEROLL_TRY(TakeIn(ctx, *tics, *files, seen, entries, descriptions));
   seen.EndLookups();
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
 
@@ -97,6 +134,7 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
   try {
     RunContext ctx;
     ctx.env = &env;
+    ctx.readers = TicReaders(env.Cores());
     const Status status = Steps(ctx, argv, commit, console, place);
     if (!status.ok()) return Fail(errors, commit.Abandon(status));
     return kExitOk;
