@@ -19,6 +19,7 @@
 
 #include "platform/env.h"
 #include "platform/program_path.h"
+#include "platform/write_queue.h"
 
 namespace fileroll {
 
@@ -244,26 +245,29 @@ std::string TempName(const std::string& target, unsigned attempt) {
 
 class PosixTempFile final : public TempFile {
  public:
-  // `named`: the file already has the name `name`; else it has none yet.
-  PosixTempFile(std::string target, int fd, std::string name)
-      : target_(std::move(target)), fd_(fd), name_(std::move(name)) {}
+  // With `name` the file already has that name; else it has none yet. With
+  // `background` the writes are made on a thread of their own.
+  PosixTempFile(std::string target, int fd, std::string name, bool background)
+      : target_(std::move(target)), fd_(fd), name_(std::move(name)) {
+    if (background) queue_ = std::make_unique<WriteQueue>([this](std::string_view data) { return WriteOut(data); });
+  }
   ~PosixTempFile() override {
+    queue_.reset();
     fd_.Reset();
     if (!name_.empty()) unlink(name_.c_str());
   }
 
-  Status Append(std::string_view data) override {
-    while (!data.empty()) {
-      const ssize_t put = Retried([&] { return write(fd_.get(), data.data(), data.size()); });
-      if (put < 0) return Errno(target_);
-      if (put == 0) return Status::FromErrno(target_, ENOSPC);
-      data.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return Status::Ok();
+  Status Append(std::string_view data) override { return queue_ ? queue_->Add(data) : WriteOut(data); }
+  Status Sync() override {
+    if (queue_) FILEROLL_TRY(queue_->Drain());
+    return SyncFd(fd_.get(), target_);
   }
-  Status Sync() override { return SyncFd(fd_.get(), target_); }
 
   Status Publish() override {
+    if (queue_) {
+      FILEROLL_TRY(queue_->Drain());
+      queue_.reset();
+    }
     if (name_.empty()) FILEROLL_TRY(GiveName());
     if (close(fd_.release()) != 0) return Errno(target_);
     if (Retried([&] { return rename(name_.c_str(), target_.c_str()); }) != 0) return Errno(target_);
@@ -287,9 +291,38 @@ class PosixTempFile final : public TempFile {
     return Errno(target_);
   }
 
+  Status WriteOut(std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t put = Retried([&] { return write(fd_.get(), data.data(), data.size()); });
+      if (put < 0) return Errno(target_);
+      if (put == 0) return Status::FromErrno(target_, ENOSPC);
+      data.remove_prefix(static_cast<std::size_t>(put));
+      written_ += put;
+    }
+    WriteBehind();
+    return Status::Ok();
+  }
+
+  // Starts writing out each full stretch of the file while the rest is
+  // still being made, so that Sync waits for little more than the last
+  // stretch: a report of sixty megabytes would otherwise wait for all of it
+  // there. Only a hint: Sync still reports what failed.
+  void WriteBehind() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr off_t kStretch = off_t{8} << 20;
+    while (written_ - started_ >= kStretch) {
+      (void)sync_file_range(fd_.get(), started_, kStretch, SYNC_FILE_RANGE_WRITE);
+      started_ += kStretch;
+    }
+#endif
+  }
+
   std::string target_;
   Descriptor fd_;
   std::string name_;
+  off_t written_ = 0;  // bytes appended
+  off_t started_ = 0;  // bytes whose writing out has been started
+  std::unique_ptr<WriteQueue> queue_;
 };
 
 mode_t NewFileMode() {
@@ -359,7 +392,7 @@ class PosixEnv final : public Env {
 #ifdef O_TMPFILE
     const int fd = open(FolderArgument(FolderOf(target)), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode());
     if (fd >= 0) {
-      *file = std::make_unique<PosixTempFile>(target, fd, std::string());
+      *file = std::make_unique<PosixTempFile>(target, fd, std::string(), Cores() > 1);
       return Status::Ok();
     }
     // A file system without nameless files says so in one of these ways.
@@ -370,7 +403,7 @@ class PosixEnv final : public Env {
     if (named < 0) return Errno(target);
     // mkstemp makes the file private; a report gets the mode any new file would.
     fchmod(named, NewFileMode());
-    *file = std::make_unique<PosixTempFile>(target, named, name);
+    *file = std::make_unique<PosixTempFile>(target, named, name, Cores() > 1);
     return Status::Ok();
   }
 
