@@ -21,9 +21,19 @@ Status ReportFile::Create(Env& env) {
 }
 
 void ReportFile::Write(std::string_view bytes) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr && !inMemory_) return;
   buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (buffer_.size() >= kBufferSize && file_ != nullptr) Flush();
+}
+
+// A piece is most of a buffer's worth: handed to the file as it is, after
+// what is buffered.
+void ReportFile::Splice(std::string_view piece) {
+  if (file_ == nullptr) return;
+  if (!buffer_.empty()) Flush();
+  if (file_ == nullptr) return;
+  const Status written = file_->Append(piece);
+  if (!written.ok()) Fail(written.About(kCannotWrite));
 }
 
 void ReportFile::Line(std::string_view text) {
@@ -32,9 +42,9 @@ void ReportFile::Line(std::string_view text) {
 }
 
 void ReportFile::Fill(std::size_t n, char c) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr && !inMemory_) return;
   buffer_.append(n, c);
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (buffer_.size() >= kBufferSize && file_ != nullptr) Flush();
 }
 
 void ReportFile::Fitted(std::string_view text, std::size_t width, char fill) {

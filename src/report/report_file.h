@@ -19,6 +19,9 @@ class ReportFile {
  public:
   // `path` is the report's name (OutPutName).
   explicit ReportFile(std::string path) : path_(std::move(path)) {}
+  // A piece of a report, made in memory (on any thread) and put into the
+  // report by Splice.
+  ReportFile() : inMemory_(true) {}
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
@@ -37,6 +40,11 @@ class ReportFile {
   void Fitted(std::string_view text, std::size_t width, char fill);
   void EndLine() { Write(kLineEnd); }
 
+  // The bytes a piece holds, taken out of it.
+  std::string TakeBytes() { return std::move(buffer_); }
+  // Appends the bytes of a piece as they are.
+  void Splice(std::string_view piece);
+
   // Writes out what is buffered and syncs it: complete, not yet in place.
   Status Finish();
   // Puts the finished report over its name and makes that durable.
@@ -51,6 +59,7 @@ class ReportFile {
   std::string path_;
   std::unique_ptr<TempFile> file_;
   std::string buffer_;
+  bool inMemory_ = false;  // a piece: the bytes stay in buffer_
   Status failure_;  // the first failure of a write
 };
 
