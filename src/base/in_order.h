@@ -29,7 +29,7 @@ template <typename Result, typename Make, typename Take>
 Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
   if (threads <= 1 || count <= 1) {
     for (std::size_t k = 0; k < count; ++k) {
-      Result result;
+      Result result{};
       make(k, result);
       FILEROLL_TRY(take(k, result));
     }
@@ -37,7 +37,7 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
   }
 
   struct Slot {
-    Result result;
+    Result result{};
     bool ready = false;
   };
   // Batch k waits in slot k % window, free once batch k - window is taken.
@@ -59,7 +59,7 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
     if (shared.stop || shared.next >= count || shared.next >= shared.taken + window) return false;
     const std::size_t k = shared.next++;
     lock.unlock();
-    Result result;
+    Result result{};
     try {
       make(k, result);
     } catch (...) {

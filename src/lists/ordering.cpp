@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <numeric>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/in_order.h"
 #include "base/text.h"
 
 // Each pass is a selection by exchange: for every position p, the first
@@ -74,6 +78,29 @@ std::vector<Key> Ranks(std::size_t n, TextOf textOf) {
   return rank;
 }
 
+// Ranks as Ranks does, for texts that repeat a lot (a node has a few
+// thousand areas and fewer extensions): each distinct text is found by
+// hashing and only those are sorted.
+template <typename TextOf>
+std::vector<Key> RanksOfFew(std::size_t n, TextOf textOf) {
+  std::unordered_map<std::string_view, Key> numberOf;
+  std::vector<std::string_view> distinct;
+  std::vector<Key> rank(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [at, added] = numberOf.try_emplace(textOf(i), static_cast<Key>(distinct.size()));
+    if (added) distinct.push_back(at->first);
+    rank[i] = at->second;
+  }
+  std::vector<Key> order(distinct.size());
+  std::iota(order.begin(), order.end(), Key{0});
+  std::sort(order.begin(), order.end(),
+            [&](Key a, Key b) { return CompareBytes(distinct[a], distinct[b]) < 0; });
+  std::vector<Key> rankOf(distinct.size());
+  for (std::size_t r = 0; r < order.size(); ++r) rankOf[order[r]] = static_cast<Key>(r);
+  for (Key& r : rank) r = rankOf[r];
+  return rank;
+}
+
 // The selection by exchange over one run of positions [first, last), each
 // holding the key keys[position]: the positions of each key in a min-heap,
 // the heaps side by side in order of their keys.
@@ -85,10 +112,20 @@ class RunSelection {
              std::size_t last) {
     first_ = first;
     pairs_.clear();
+    Key least = UINT32_MAX, most = 0;
     for (std::size_t i = first; i < last; ++i) {
-      pairs_.push_back(std::uint64_t{keyOf[slot[i]]} << 32 | static_cast<std::uint32_t>(i));
+      const Key key = keyOf[slot[i]];
+      least = std::min(least, key);
+      most = std::max(most, key);
+      pairs_.push_back(std::uint64_t{key} << 32 | static_cast<std::uint32_t>(i));
     }
-    std::sort(pairs_.begin(), pairs_.end());
+    // Keys as dense as the area ranks over all entries are put in order by
+    // counting, which keeps the positions ascending within each key.
+    if (most - least < 2 * (last - first)) {
+      CountingSort(least, most);
+    } else {
+      std::sort(pairs_.begin(), pairs_.end());
+    }
     heap_.resize(pairs_.size());
     heapOf_.resize(pairs_.size());
     start_.clear();
@@ -125,6 +162,15 @@ class RunSelection {
   }
 
  private:
+  void CountingSort(Key least, Key most) {
+    std::vector<std::uint32_t> next(static_cast<std::size_t>(most - least) + 2, 0);
+    for (const std::uint64_t pair : pairs_) ++next[(pair >> 32) - least + 1];
+    for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
+    sorted_.resize(pairs_.size());
+    for (const std::uint64_t pair : pairs_) sorted_[next[(pair >> 32) - least]++] = pair;
+    pairs_.swap(sorted_);
+  }
+
   void Pop(std::uint32_t key) {
     std::uint32_t* heap = &heap_[start_[key]];
     heap[0] = heap[--size_[key]];
@@ -146,6 +192,7 @@ class RunSelection {
 
   std::size_t first_ = 0;
   std::vector<std::uint64_t> pairs_;    // key << 32 | position
+  std::vector<std::uint64_t> sorted_;   // room for counting
   std::vector<std::uint32_t> heap_;     // positions, heap by heap
   std::vector<std::uint32_t> heapOf_;   // the heap of each position's key, from first_
   std::vector<std::uint32_t> start_;    // where each heap starts in heap_
@@ -153,26 +200,45 @@ class RunSelection {
   std::uint32_t smallest_ = 0;          // no heap before it has positions left
 };
 
+// Positions a thread passes over as one piece of work, in whole runs.
+constexpr std::size_t kPositionsPerPiece = 16384;
+
 // One pass over `slot` (position i holds record slot[i]): selection by
 // exchange on `keyOf` (a rank per record), separately within each run of
 // positions whose records are `sameRun`. The runs must be contiguous, which
-// the earlier passes guarantee.
+// the earlier passes guarantee. Each run is a selection of its own, so
+// pieces of whole runs may be passed over on several threads.
 template <typename SameRun>
-void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& keyOf, SameRun sameRun) {
+void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& keyOf, SameRun sameRun,
+                   unsigned threads) {
   const std::size_t n = slot.size();
-  RunSelection run;
-  for (std::size_t first = 0; first < n;) {
+  std::vector<std::size_t> pieceStarts = {0};  // and the end
+  for (std::size_t first = 0; threads > 1 && first < n;) {
     std::size_t last = first + 1;
     while (last < n && sameRun(slot[first], slot[last])) ++last;
-    if (last - first > 1) {
-      run.Start(slot, keyOf, first, last);
-      for (std::size_t p = first; p < last; ++p) {
-        const std::size_t m = run.Step(p);
-        if (m != p) std::swap(slot[p], slot[m]);
-      }
-    }
+    if (last - pieceStarts.back() >= kPositionsPerPiece) pieceStarts.push_back(last);
     first = last;
   }
+  if (pieceStarts.back() != n) pieceStarts.push_back(n);
+  // Only the pass's own ranges of `slot` change within a piece.
+  const auto passPiece = [&](std::size_t k) {
+    RunSelection run;
+    for (std::size_t first = pieceStarts[k]; first < pieceStarts[k + 1];) {
+      std::size_t last = first + 1;
+      while (last < pieceStarts[k + 1] && sameRun(slot[first], slot[last])) ++last;
+      if (last - first > 1) {
+        run.Start(slot, keyOf, first, last);
+        for (std::size_t p = first; p < last; ++p) {
+          const std::size_t m = run.Step(p);
+          if (m != p) std::swap(slot[p], slot[m]);
+        }
+      }
+      first = last;
+    }
+  };
+  (void)InOrder<bool>(
+      pieceStarts.size() - 1, threads, [&](std::size_t k, bool&) { passPiece(k); },
+      [](std::size_t, bool&) { return Status::Ok(); });
 }
 
 // The record slot[k] goes to position k, each cycle of the permutation
@@ -194,35 +260,50 @@ void Permute(std::vector<FileEntry>& records, std::vector<std::uint32_t>& slot) 
 }
 
 // The order of the passes, as slots: position k is to hold record slot[k].
-std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName) {
+// With more than one thread the names are ranked beside the area pass, and
+// the later passes share out their runs.
+std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName, unsigned threads) {
   const std::size_t n = records.size();
-  const std::vector<Key> area = Ranks(n, [&](std::size_t i) -> std::string_view { return records[i].Area; });
-  const std::vector<Key> name =
-      Ranks(n, [&](std::size_t i) -> std::string_view { return records[i].FileName; });
+  const auto rankNames = [&] {
+    return Ranks(n, [&](std::size_t i) -> std::string_view { return records[i].FileName; });
+  };
+  std::future<std::vector<Key>> rankingNames;
+  if (threads > 1) {
+    try {
+      rankingNames = std::async(std::launch::async, rankNames);
+    } catch (const std::system_error&) {
+      // No thread to be had: ranked below.
+    }
+  }
 
+  const std::vector<Key> area =
+      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return records[i].Area; });
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
+  SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
 
-  SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; });
+  const std::vector<Key> name = rankingNames.valid() ? rankingNames.get() : rankNames();
   const auto sameArea = [&](std::uint32_t a, std::uint32_t b) { return area[a] == area[b]; };
   if (SortByName) {
-    SelectionPass(slot, name, sameArea);
+    SelectionPass(slot, name, sameArea, threads);
   } else {
-    const std::vector<Key> extension = Ranks(n, [&](std::size_t i) { return ExtensionOf(records[i].FileName); });
-    SelectionPass(slot, extension, sameArea);
-    SelectionPass(slot, name, [&](std::uint32_t a, std::uint32_t b) {
-      return area[a] == area[b] && extension[a] == extension[b];
-    });
+    const std::vector<Key> extension =
+        RanksOfFew(n, [&](std::size_t i) { return ExtensionOf(records[i].FileName); });
+    SelectionPass(slot, extension, sameArea, threads);
+    SelectionPass(
+        slot, name,
+        [&](std::uint32_t a, std::uint32_t b) { return area[a] == area[b] && extension[a] == extension[b]; },
+        threads);
   }
   return slot;
 }
 
 }  // namespace
 
-void OrderEntries(EntryList& entries, bool SortByName) {
+void OrderEntries(EntryList& entries, bool SortByName, unsigned threads) {
   std::vector<FileEntry>& records = entries.records();
   if (records.size() < 2) return;
-  std::vector<std::uint32_t> slot = OrderOf(records, SortByName);
+  std::vector<std::uint32_t> slot = OrderOf(records, SortByName, threads);
   Permute(records, slot);
 }
 

@@ -6,7 +6,8 @@ namespace fileroll {
 
 // Puts the entries in report order: by area, then by file name or, when
 // `SortByName` is false, by extension and then file name. Entries with equal
-// keys come out in the order the historical exchange passes give them.
-void OrderEntries(EntryList& entries, bool SortByName);
+// keys come out in the order the historical exchange passes give them,
+// whatever the number of `threads` the work is shared among.
+void OrderEntries(EntryList& entries, bool SortByName, unsigned threads = 1);
 
 }  // namespace fileroll

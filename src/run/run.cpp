@@ -105,7 +105,7 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
 
   place = "ordering";
-  OrderEntries(entries, ctx.settings.SortByName);
+  OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
   place = "report";
   commit.RemoveLeftovers(seen);
   ReportFile report(ctx.paths.OutPutName);
