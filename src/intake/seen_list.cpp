@@ -124,6 +124,23 @@ SeenList::SeenList() = default;
 SeenList::~SeenList() = default;
 
 Status SeenList::Open(Env& env, const std::string& path, const NameSet* only, unsigned threads) {
+  return OpenKeeping(env, path, [only] { return only; }, threads);
+}
+
+Status SeenList::Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather,
+                      unsigned threads) {
+  NameSet only;
+  return OpenKeeping(
+      env, path,
+      [&] {
+        gather(only);
+        return &only;
+      },
+      threads);
+}
+
+Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& keep,
+                             unsigned threads) {
   state_.reset();
   auto state = std::make_unique<State>();
   FILEROLL_TRY(env.Lock(path, &state->file));
@@ -131,6 +148,7 @@ Status SeenList::Open(Env& env, const std::string& path, const NameSet* only, un
   FILEROLL_TRY(state->file->Length(&length));
   // A line of the file takes as many bytes in the set as with CR LF.
   state->seen.Reserve(static_cast<std::size_t>(length) + 64);
+  const NameSet* only = length > 0 ? keep() : nullptr;
   if (only != nullptr && threads > 1) {
     FILEROLL_TRY(KeepNamedOnThreads(*state->file, length, *only, threads, state->seen));
   } else {
@@ -159,6 +177,10 @@ bool SeenList::Contains(std::string_view name) const {
 void SeenList::Record(std::string_view name) {
   if (state_ == nullptr) return;
   state_->seen.Insert(name);
+}
+
+void SeenList::ReserveRecords(std::size_t names) {
+  if (state_ != nullptr) state_->seen.ReserveNames(names);
 }
 
 void SeenList::EndLookups() {

@@ -4,7 +4,9 @@
 // While a run holds it open, the file is locked against a second run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ class SeenList {
   // `only` and more than one of `threads`, the list is read whole and its
   // lines are looked at on that many threads.
   Status Open(Env& env, const std::string& path, const NameSet* only = nullptr, unsigned threads = 1);
+  // The same with the names to keep put into a set by `gather`, and only
+  // when the list has any bytes: a first run's new list costs no set of all
+  // its TICs.
+  Status Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather, unsigned threads);
   bool IsOpen() const;
 
   // Whether a line of the list, or a name recorded in this run, equals `name`
@@ -42,6 +48,10 @@ class SeenList {
   // name already seen is not recorded again.
   // Does nothing while the list is not open.
   void Record(std::string_view name);
+
+  // Room for `names` more names to be recorded, so that the set answering
+  // Contains is made that large once rather than grown step by step.
+  void ReserveRecords(std::size_t names);
 
   // Ends the lookups: the set that answered Contains is freed (a large
   // first run needs the room for ordering and the report). The recorded
@@ -58,6 +68,10 @@ class SeenList {
 
  private:
   struct State;
+  // Open with `only` asked for the set when there is a line to look at.
+  Status OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& only,
+                     unsigned threads);
+
   std::unique_ptr<State> state_;
 };
 

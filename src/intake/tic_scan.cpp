@@ -55,9 +55,10 @@ struct Scan {
   HiddenAreas hidden;
 };
 
-std::string BaseNameOf(std::string_view listedName) {
-  const std::string TicName = Cut(listedName);
-  return TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
+// The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
+// as a view into `listedName`.
+std::string_view BaseNameOf(std::string_view listedName) {
+  return listedName.substr(0, std::min(listedName.size(), kMaxText) - 4);
 }
 
 // Reads the TIC's AREA, FILE and SIZE lines and, when the view shows them,
@@ -101,15 +102,15 @@ void ReadTic(const TicReader& reader, const std::string& name, TicRead& read) {
 }
 
 // Recorded earlier in this run, for a TIC of the same base name.
-bool SeenBefore(const Scan& scan, const std::string& BaseName) {
+bool SeenBefore(const Scan& scan, std::string_view BaseName) {
   return scan.ctx.settings.UseDupes && scan.seen.Contains(BaseName);
 }
 
 // Judges a TIC as read, in the listing's order.
 Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   const Settings& settings = scan.ctx.settings;
-  const std::string TicName = Cut(name);
-  const std::string BaseName = BaseNameOf(name);
+  std::string TicName = Cut(name);
+  const std::string_view BaseName = BaseNameOf(name);
   if (SeenBefore(scan, BaseName)) return Status::Ok();
 
   FILEROLL_TRY(read.status);
@@ -129,7 +130,7 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
     if (!size.valid) return Status::Ok();
     entry.Size = size.value;
   }
-  entry.TicName = TicName;
+  entry.TicName = std::move(TicName);
   // Held: not recorded, so the next run looks at it again.
   if (FileMissing && settings.HoldFiles) return Status::Ok();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
@@ -138,7 +139,7 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   FILEROLL_TRY(scan.hidden.Hides(entry.Area, &hidden));
   if (hidden) return Status::Ok();
   if (scan.describe) entry.DescRef = scan.descriptions.Keep(read.described);
-  AddEntry(scan.entries, entry);
+  AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
 }
 
@@ -229,10 +230,11 @@ Status ListTics(Folder& tics, PackedNames* names) {
 }
 
 Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen) {
-  NameSet baseNames;
-  for (std::size_t i = 0; i < tics.size(); ++i) baseNames.Append(BaseNameOf(tics[i]));
-  baseNames.Index();
-  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames, ctx.readers);
+  const auto baseNames = [&tics](NameSet& names) {
+    for (std::size_t i = 0; i < tics.size(); ++i) names.Append(BaseNameOf(tics[i]));
+    names.Index();
+  };
+  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), baseNames, ctx.readers);
 }
 
 unsigned TicReaders(unsigned cores) { return std::clamp(cores, 1u, kMaxTicReaders); }
@@ -252,6 +254,7 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   // never put in order.
   SortByteWise(names, fresh);
   entries.records().reserve(fresh.size());
+  if (ctx.settings.UseDupes) seen.ReserveRecords(fresh.size());
   descriptions.Plan(fresh.size());
 
   const bool describe = ctx.settings.View != 0;
