@@ -74,7 +74,8 @@ class LockedFile {
 };
 
 // A scratch file without a name: gone when destroyed or when the process
-// dies, and its space with it. Transfers are whole.
+// dies, and its space with it. Transfers are whole. The system's scratch
+// files may be read from several threads at once.
 class ScratchFile {
  public:
   virtual ~ScratchFile() = default;

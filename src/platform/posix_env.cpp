@@ -219,19 +219,30 @@ class PosixLockedFile final : public LockedFile {
   Descriptor fd_;  // closing the last descriptor releases the lock
 };
 
+// With `background` the writes are made on a thread of their own, and a
+// read first waits for them. Reads may come from several threads at once.
 class PosixScratchFile final : public ScratchFile {
  public:
-  PosixScratchFile(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
+  PosixScratchFile(std::string folder, int fd, bool background) : folder_(std::move(folder)), fd_(fd) {
+    if (background) {
+      queue_ = std::make_unique<WriteQueue>([this](std::int64_t offset, std::string_view data) {
+        return WriteWholeAt(fd_.get(), folder_, offset, data);
+      });
+    }
+  }
   Status WriteAt(std::int64_t offset, std::string_view data) override {
+    if (queue_) return queue_->Add(offset, data);
     return WriteWholeAt(fd_.get(), folder_, offset, data);
   }
   Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    if (queue_) FILEROLL_TRY(queue_->Drain());
     return ReadWholeAt(fd_.get(), folder_, offset, buffer, n);
   }
 
  private:
   std::string folder_;
   Descriptor fd_;
+  std::unique_ptr<WriteQueue> queue_;  // last: gone before the descriptor
 };
 
 // A name for the temporary file of `target` that no other file has yet.
@@ -249,7 +260,9 @@ class PosixTempFile final : public TempFile {
   // `background` the writes are made on a thread of their own.
   PosixTempFile(std::string target, int fd, std::string name, bool background)
       : target_(std::move(target)), fd_(fd), name_(std::move(name)) {
-    if (background) queue_ = std::make_unique<WriteQueue>([this](std::string_view data) { return WriteOut(data); });
+    if (background) {
+      queue_ = std::make_unique<WriteQueue>([this](std::int64_t, std::string_view data) { return WriteOut(data); });
+    }
   }
   ~PosixTempFile() override {
     queue_.reset();
@@ -257,7 +270,7 @@ class PosixTempFile final : public TempFile {
     if (!name_.empty()) unlink(name_.c_str());
   }
 
-  Status Append(std::string_view data) override { return queue_ ? queue_->Add(data) : WriteOut(data); }
+  Status Append(std::string_view data) override { return queue_ ? queue_->Add(0, data) : WriteOut(data); }
   Status Sync() override {
     if (queue_) FILEROLL_TRY(queue_->Drain());
     return SyncFd(fd_.get(), target_);
@@ -373,7 +386,7 @@ class PosixEnv final : public Env {
 #ifdef O_TMPFILE
     const int fd = open(FolderArgument(folder), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      *file = std::make_unique<PosixScratchFile>(folder, fd);
+      *file = std::make_unique<PosixScratchFile>(folder, fd, Cores() > 1);
       return Status::Ok();
     }
 #endif
@@ -383,7 +396,7 @@ class PosixEnv final : public Env {
     const int fd2 = mkostemp(name.data(), O_CLOEXEC);
     if (fd2 < 0) return Errno(folder);
     unlink(name.c_str());
-    *file = std::make_unique<PosixScratchFile>(folder, fd2);
+    *file = std::make_unique<PosixScratchFile>(folder, fd2, Cores() > 1);
     return Status::Ok();
   }
 

@@ -14,7 +14,7 @@ constexpr std::size_t kSpares = 8;
 
 }  // namespace
 
-WriteQueue::WriteQueue(std::function<Status(std::string_view)> write) : write_(std::move(write)) {
+WriteQueue::WriteQueue(Write write) : write_(std::move(write)) {
   // Room made now, so that the thread never has to ask for memory.
   spare_.reserve(kSpares);
   try {
@@ -38,9 +38,9 @@ Status WriteQueue::Outcome() {
   return failure_;
 }
 
-Status WriteQueue::Add(std::string_view data) {
+Status WriteQueue::Add(std::int64_t offset, std::string_view data) {
   if (!thread_.joinable()) {
-    if (failure_.ok()) failure_ = write_(data);
+    if (failure_.ok()) failure_ = write_(offset, data);
     return failure_;
   }
   std::string piece;
@@ -57,7 +57,7 @@ Status WriteQueue::Add(std::string_view data) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     waitingBytes_ += piece.size();
-    waiting_.push_back(std::move(piece));
+    waiting_.push_back(Piece{offset, std::move(piece)});
   }
   changed_.notify_all();
   return Status::Ok();
@@ -74,7 +74,7 @@ void WriteQueue::Work() {
   for (;;) {
     changed_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
     if (stop_) return;
-    std::string piece = std::move(waiting_.front());
+    Piece piece = std::move(waiting_.front());
     waiting_.pop_front();
     // After a failure the rest is only dropped: the first one is reported.
     const bool write = failure_.ok() && !thrown_;
@@ -84,19 +84,19 @@ void WriteQueue::Work() {
     std::exception_ptr thrown;
     if (write) {
       try {
-        written = write_(piece);
+        written = write_(piece.offset, piece.data);
       } catch (...) {
         thrown = std::current_exception();
       }
     }
     lock.lock();
     busy_ = false;
-    waitingBytes_ -= piece.size();
+    waitingBytes_ -= piece.data.size();
     if (failure_.ok()) failure_ = std::move(written);
     if (!thrown_) thrown_ = thrown;
     if (spare_.size() < kSpares) {
-      piece.clear();
-      spare_.push_back(std::move(piece));
+      piece.data.clear();
+      spare_.push_back(std::move(piece.data));
     }
     changed_.notify_all();
   }
