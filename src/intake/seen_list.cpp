@@ -1,8 +1,10 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
+#include "base/beside.h"
 #include "base/format.h"
 #include "base/in_order.h"
 #include "intake/name_set.h"
@@ -47,14 +49,14 @@ class BytesReader final : public SequentialFile {
   std::string_view bytes_;
 };
 
-// The lines of `reader` that `only` names, each followed by LF (which no
-// line holds).
-std::string NamedLines(SequentialFile& file, const NameSet& only) {
+// The lines of `reader` that `only` names (all without it), each followed
+// by LF, which no line holds.
+std::string NamedLines(SequentialFile& file, const NameSet* only) {
   std::string kept;
   LineReader reader(file, EndMark::kEndsLine);
   std::string_view line;
   while (reader.Next(line)) {
-    if (only.Contains(line)) {
+    if (only == nullptr || only->Contains(line)) {
       kept += line;
       kept += '\n';
     }
@@ -62,15 +64,11 @@ std::string NamedLines(SequentialFile& file, const NameSet& only) {
   return kept;
 }
 
-// A hub's list of a million lines read whole and cut into stretches of
-// whole lines, one per thread. A stretch ends just after an LF, where a line
+// A hub's list of a million lines, read whole, cut into stretches of whole
+// lines, one per thread. A stretch ends just after an LF, where a line
 // reader starting afresh sees what one reading from the start would.
-Status KeepNamedOnThreads(LockedFile& file, std::int64_t length, const NameSet& only, unsigned threads,
-                          NameSet& seen) {
-  const auto size = static_cast<std::size_t>(length);
-  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-  FILEROLL_TRY(file.ReadAt(0, bytes.get(), size));
-  const std::string_view all(bytes.get(), size);
+Status KeepNamedOnThreads(std::string_view all, const NameSet* only, unsigned threads, NameSet& seen) {
+  const std::size_t size = all.size();
   std::vector<std::size_t> bounds = {0};
   for (unsigned k = 1; k < threads; ++k) {
     const std::size_t lineEnd = all.find('\n', std::max(bounds.back(), size / threads * k));
@@ -148,10 +146,16 @@ Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::funct
   FILEROLL_TRY(state->file->Length(&length));
   // A line of the file takes as many bytes in the set as with CR LF.
   state->seen.Reserve(static_cast<std::size_t>(length) + 64);
-  const NameSet* only = length > 0 ? keep() : nullptr;
-  if (only != nullptr && threads > 1) {
-    FILEROLL_TRY(KeepNamedOnThreads(*state->file, length, *only, threads, state->seen));
+  if (threads > 1 && length > 0) {
+    // Read whole on a thread of its own while the names to keep are gathered.
+    const auto size = static_cast<std::size_t>(length);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    std::future<Status> read = Beside(true, [&] { return state->file->ReadAt(0, bytes.get(), size); });
+    const NameSet* only = keep();
+    FILEROLL_TRY(read.get());
+    FILEROLL_TRY(KeepNamedOnThreads(std::string_view(bytes.get(), size), only, threads, state->seen));
   } else {
+    const NameSet* only = length > 0 ? keep() : nullptr;
     LockedFileReader file(*state->file, length);
     LineReader reader(file, EndMark::kEndsLine);
     std::string_view line;

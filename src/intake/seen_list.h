@@ -30,9 +30,9 @@ class SeenList {
   // list. With `only`, just the lines equal to one of its names are kept,
   // and Contains answers for those names (and the recorded ones) alone: a
   // hub's list of a million old names then costs no memory. Locked when
-  // another run holds it; on any failure the list stays closed. With
-  // `only` and more than one of `threads`, the list is read whole and its
-  // lines are looked at on that many threads.
+  // another run holds it; on any failure the list stays closed. With more
+  // than one of `threads`, the list is read whole and its lines are looked
+  // at on that many threads.
   Status Open(Env& env, const std::string& path, const NameSet* only = nullptr, unsigned threads = 1);
   // The same with the names to keep put into a set by `gather`, and only
   // when the list has any bytes: a first run's new list costs no set of all

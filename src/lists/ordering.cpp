@@ -5,11 +5,11 @@
 #include <future>
 #include <numeric>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/beside.h"
 #include "base/in_order.h"
 #include "base/text.h"
 
@@ -267,14 +267,7 @@ std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool S
   const auto rankNames = [&] {
     return Ranks(n, [&](std::size_t i) -> std::string_view { return records[i].FileName; });
   };
-  std::future<std::vector<Key>> rankingNames;
-  if (threads > 1) {
-    try {
-      rankingNames = std::async(std::launch::async, rankNames);
-    } catch (const std::system_error&) {
-      // No thread to be had: ranked below.
-    }
-  }
+  std::future<std::vector<Key>> rankingNames = Beside(threads > 1, rankNames);
 
   const std::vector<Key> area =
       RanksOfFew(n, [&](std::size_t i) -> std::string_view { return records[i].Area; });
@@ -282,7 +275,7 @@ std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool S
   std::iota(slot.begin(), slot.end(), 0u);
   SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
 
-  const std::vector<Key> name = rankingNames.valid() ? rankingNames.get() : rankNames();
+  const std::vector<Key> name = rankingNames.get();
   const auto sameArea = [&](std::uint32_t a, std::uint32_t b) { return area[a] == area[b]; };
   if (SortByName) {
     SelectionPass(slot, name, sameArea, threads);

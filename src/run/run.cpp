@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "base/beside.h"
 #include "base/format.h"
 #include "config/run_context.h"
 #include "intake/desc_store.h"
@@ -33,29 +33,6 @@ void ReportNoMemory(std::ostream& console, const char* place) {
   console.flush();
 }
 
-// With several readers FilesPath is listed while TicPath and the seen-list
-// are read, on a thread of its own: the readers then look names up in it
-// without a lock. With one, the folder is listed only if a name needs it.
-class ListedBeside {
- public:
-  ListedBeside(bool beside, FolderLookup& files) {
-    if (!beside) return;
-    try {
-      listing_ = std::async(std::launch::async, [&files] { files.ListNow(); });
-    } catch (const std::system_error&) {
-      files.ListNow();  // no thread to be had
-    }
-  }
-  // Waits for the listing; what it threw (out of memory) is thrown here.
-  // Left without it, the listing is waited for and its end ignored.
-  void Wait() {
-    if (listing_.valid()) listing_.get();
-  }
-
- private:
-  std::future<void> listing_;
-};
-
 int Fail(std::ostream& errors, const Status& failure) {
   errors << "fileroll: " << failure.message() << "\n";
   errors.flush();
@@ -68,13 +45,17 @@ int Fail(std::ostream& errors, const Status& failure) {
 Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, SeenList& seen, EntryList& entries,
               DescStore& descriptions) {
   FolderLookup filesLookup(files, ctx.paths.FilesPath);
-  ListedBeside filesListed(ctx.readers > 1, filesLookup);
+  // With several readers FilesPath is listed while TicPath and the seen-list
+  // are read: the readers then look names up in it without a lock. With one,
+  // the folder is listed only if a name needs it.
+  std::future<void> filesListed;
+  if (ctx.readers > 1) filesListed = Beside(true, [&filesLookup] { filesLookup.ListNow(); });
   PackedNames names;
   FILEROLL_TRY(ListTics(tics, &names));
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
-  filesListed.Wait();
+  if (filesListed.valid()) filesListed.get();
   return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions);
 }
 
