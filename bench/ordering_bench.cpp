@@ -45,7 +45,8 @@ void Ordering(benchmark::State& state, bool byName) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void Fast(benchmark::State& state, bool byName) { Ordering<&OrderEntries>(state, byName); }
+void OnOneThread(EntryList& entries, bool byName) { OrderEntries(entries, byName); }
+void Fast(benchmark::State& state, bool byName) { Ordering<&OnOneThread>(state, byName); }
 void Literal(benchmark::State& state, bool byName) {
   Ordering<&literal::OrderEntries>(state, byName);
 }

@@ -7,7 +7,8 @@ SUITE is smoke (CI: one tiny node, one run), standard (make bench) or large
 (make bench-large: the million-TIC scale step). Each node is generated once
 into DIR and reused while the generator is unchanged. Every run starts from
 a fresh copy of the node's seen-list, so all runs do the same work. Medians
-of N runs are reported, after one warm-up run that is not counted.
+of N runs are reported, after one warm-up run that is not counted; the
+warm-up run also counts the threads FileRoll runs on.
 """
 
 import argparse
@@ -18,6 +19,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 # Node shapes: TICs in TicPath, of them not yet reported, seen-list lines
@@ -32,17 +34,26 @@ NODES = {
     "first-1m": (1000000, 1000000, 0, 2000),
 }
 
+# The cores this process may run on, as FileRoll counts them.
+CORES = len(os.sched_getaffinity(0))
+
+# Every run at most this many times the floor.
+RATIO_LIMIT = 1.3
+# A first run of 100,000 TICs reads them on several threads: with four cores
+# or more it beats the single-threaded floor.
+FIRST_RUN_LIMIT = 0.8 if CORES >= 4 else RATIO_LIMIT
+
 Scenario = collections.namedtuple("Scenario", "name node view ratio_target")
 
 SUITES = {
     "smoke": [Scenario("smoke", "tiny", 1, None)],
     "standard": [
-        Scenario("daily", "daily", 1, 2.0),
-        Scenario("backlog", "backlog", 1, 1.5),
-        Scenario("first-run-2000areas-v1", "first-2000", 1, 2.0),
-        Scenario("first-run-2000areas-v3", "first-2000", 3, 2.0),
-        Scenario("first-run-1area-v1", "first-1", 1, 2.0),
-        Scenario("first-run-1area-v3", "first-1", 3, 2.0),
+        Scenario("daily", "daily", 1, RATIO_LIMIT),
+        Scenario("backlog", "backlog", 1, RATIO_LIMIT),
+        Scenario("first-run-2000areas-v1", "first-2000", 1, FIRST_RUN_LIMIT),
+        Scenario("first-run-2000areas-v3", "first-2000", 3, FIRST_RUN_LIMIT),
+        Scenario("first-run-1area-v1", "first-1", 1, FIRST_RUN_LIMIT),
+        Scenario("first-run-1area-v3", "first-1", 3, FIRST_RUN_LIMIT),
         Scenario("scale-10k", "first-10k", 1, None),
         Scenario("scale-100k", "first-2000", 1, None),
     ],
@@ -53,7 +64,7 @@ SUITES = {
 }
 
 # Each step of ten times the TICs may cost at most this many times the time.
-SCALE_FACTOR_LIMIT = 12.0
+SCALE_FACTOR_LIMIT = 11.0
 
 
 def memory_limit_mib(listed, seen_lines):
@@ -95,8 +106,34 @@ def ensure_node(build, data, name):
     return folder
 
 
-def timed(argv, cwd, stdout_path):
-    """Runs one child; its wall time in seconds, peak RSS in MiB, exit code."""
+class ThreadWatch:
+    """Counts the threads of a running child, at its busiest, from /proc."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.most = 0
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _watch(self):
+        task = f"/proc/{self.pid}/task"
+        while not self.done.is_set():
+            try:
+                self.most = max(self.most, len(os.listdir(task)))
+            except OSError:
+                pass
+            time.sleep(0.0002)
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+        return self.most
+
+
+def timed(argv, cwd, stdout_path, count_threads=False):
+    """Runs one child; its wall time in seconds, peak RSS in MiB, exit code
+    and, when asked, the most threads it ran at once (else 0)."""
     start = time.perf_counter()
     pid = os.fork()
     if pid == 0:
@@ -107,9 +144,11 @@ def timed(argv, cwd, stdout_path):
             os.execv(argv[0], argv)
         finally:
             os._exit(127)
+    watch = ThreadWatch(pid) if count_threads else None
     _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
-    return wall, usage.ru_maxrss / 1024, os.waitstatus_to_exitcode(status)
+    threads = watch.stop() if watch else 0
+    return wall, usage.ru_maxrss / 1024, os.waitstatus_to_exitcode(status), threads
 
 
 def count_lines(path):
@@ -123,6 +162,14 @@ class Failure(Exception):
     pass
 
 
+def fresh_copy(master, path):
+    """Puts a copy of `master` at `path`, or nothing when there is none."""
+    if os.path.exists(master):
+        shutil.copyfile(master, path)
+    elif os.path.exists(path):
+        os.remove(path)
+
+
 def measure(build, folder, scenario, runs):
     info = read_info(os.path.join(folder, "node.info"))
     prog = os.path.join(folder, "prog")
@@ -134,21 +181,22 @@ def measure(build, folder, scenario, runs):
     out = os.path.join(folder, "out")
     os.makedirs(out, exist_ok=True)
     report = os.path.join(out, "report.txt")
+    floor_seen = os.path.join(out, "floor.dup")
+    floor_report = os.path.join(out, "floor-report.txt")
     tics = os.path.join(folder, "tics")
     files = os.path.join(folder, "files")
     cwd = os.path.join(folder, f"view{scenario.view}")
     console = os.path.join(out, "console.txt")
 
-    walls, floors, listing_floors, rss = [], [], [], []
+    walls, floors, rss = [], [], []
+    threads = 0
     for run in range(runs + 1):
-        if os.path.exists(seen_master):
-            shutil.copyfile(seen_master, seen)
-        elif os.path.exists(seen):
-            os.remove(seen)
+        fresh_copy(seen_master, seen)
         if os.path.exists(report):
             os.remove(report)
 
-        wall, peak, code = timed([program, tics, files, report], cwd, console)
+        wall, peak, code, used = timed([program, tics, files, report], cwd, console, count_threads=run == 0)
+        threads = max(threads, used)
         if code != 0:
             raise Failure(f"{scenario.name}: fileroll exited with {code}")
         recorded = count_lines(seen) - info["seen_lines"]
@@ -156,21 +204,24 @@ def measure(build, folder, scenario, runs):
             raise Failure(f"{scenario.name}: {recorded} names recorded, expected {info['fresh']}")
         if info["listed"] > 0 and not os.path.exists(report):
             raise Failure(f"{scenario.name}: no report written")
+        report_bytes = os.path.getsize(report) if os.path.exists(report) else 0
 
-        floor_wall, _, code = timed([floor, tics, files, seen_master, "admitted.lst"], folder, console)
+        fresh_copy(seen_master, floor_seen)
+        if os.path.exists(floor_report):
+            os.remove(floor_report)
+        floor_wall, _, code, _ = timed([floor, tics, files, floor_seen, "admitted.lst", str(report_bytes),
+                                        floor_report], folder, console)
         with open(console) as f:
             touched = dict(kv.split("=") for kv in f.read().split())
-        if code != 0 or int(touched["tics"]) != info["fresh"] or int(touched["files"]) != info["fresh"]:
-            raise Failure(f"{scenario.name}: the floor did not touch every admitted TIC: {touched}")
-        listing_wall, _, _ = timed([floor, tics, files, seen_master, "admitted.lst", "--list-files"],
-                                   folder, console)
+        if (code != 0 or int(touched["tics"]) != info["fresh"] or int(touched["files"]) != info["fresh"]
+                or count_lines(floor_seen) != count_lines(seen)
+                or os.path.getsize(floor_report) != report_bytes):
+            raise Failure(f"{scenario.name}: the floor did not do the whole job: {touched}")
         if run > 0:
             walls.append(wall)
             floors.append(floor_wall)
-            listing_floors.append(listing_wall)
             rss.append(peak)
-    return (info, statistics.median(walls), statistics.median(floors),
-            statistics.median(listing_floors), max(rss))
+    return info, statistics.median(walls), statistics.median(floors), max(rss), threads
 
 
 def main():
@@ -190,23 +241,24 @@ def main():
             if args.only and scenario.name not in args.only:
                 continue
             folder = ensure_node(build, data, scenario.node)
-            info, wall, floor, listing_floor, peak = measure(build, folder, scenario, args.runs)
-            results.append((scenario, info, wall, floor, listing_floor, peak))
-            print(f"measured {scenario.name}: {wall:.3f} s (floor {floor:.3f} s)", flush=True)
+            info, wall, floor, peak, threads = measure(build, folder, scenario, args.runs)
+            results.append((scenario, info, wall, floor, peak, threads))
+            print(f"measured {scenario.name}: {wall:.3f} s (floor {floor:.3f} s), {threads} threads",
+                  flush=True)
     except Failure as failure:
         print(f"bench: FAILED: {failure}", file=sys.stderr)
         return 1
 
     missed = []
     print()
-    print(f"FileRoll on synthetic nodes: medians of {args.runs} runs, warm page cache")
+    print(f"FileRoll on synthetic nodes: medians of {args.runs} runs, warm page cache, {CORES} cores")
     print()
     header = (f"{'scenario':<24} {'TICs':>9} {'new':>9} {'seen-list':>10} {'wall s':>8} {'floor s':>8}"
-              f" {'ratio':>6} {'target':>7} {'RSS MiB':>8} {'limit':>7} {'us/TIC':>7}")
+              f" {'ratio':>6} {'target':>7} {'threads':>7} {'RSS MiB':>8} {'limit':>7} {'us/TIC':>7}")
     print(header)
     print("-" * len(header))
     by_name = {}
-    for scenario, info, wall, floor, _, peak in results:
+    for scenario, info, wall, floor, peak, threads in results:
         ratio = wall / floor
         limit = memory_limit_mib(info["listed"], info["seen_lines"])
         target = f"<={scenario.ratio_target}" if scenario.ratio_target else "-"
@@ -217,7 +269,7 @@ def main():
             marks.append("memory")
         missed += [f"{scenario.name} {m}" for m in marks]
         print(f"{scenario.name:<24} {info['tics']:>9,} {info['fresh']:>9,} {info['seen_lines']:>10,}"
-              f" {wall:>8.3f} {floor:>8.3f} {ratio:>6.2f} {target:>7} {peak:>8.1f} {limit:>7.1f}"
+              f" {wall:>8.3f} {floor:>8.3f} {ratio:>6.2f} {target:>7} {threads:>7} {peak:>8.1f} {limit:>7.1f}"
               f" {wall / info['tics'] * 1e6:>7.2f}" + ("  MISSED " + ",".join(marks) if marks else ""))
         by_name[scenario.name] = (info["tics"], wall)
 
@@ -230,15 +282,10 @@ def main():
         if not ok:
             missed.append(f"scale {small_tics} -> {big_tics}")
     print()
-    # For reference, not a target: the floor plus one listing of FilesPath,
-    # which a run needs as soon as one announced name is not found as it is.
-    print("against the floor with FilesPath listed too:")
-    for scenario, info, wall, _, listing_floor, _ in results:
-        print(f"  {scenario.name:<24} floor+listing {listing_floor:.3f} s  ratio {wall / listing_floor:.2f}")
-    print()
-    for scenario, info, wall, floor, _, peak in results:
+    for scenario, info, wall, floor, peak, threads in results:
         print(f"bench: {scenario.name} tics={info['tics']} wall_s={wall:.4f} floor_s={floor:.4f}"
-              f" ratio={wall / floor:.3f} peak_rss_mib={peak:.1f} us_per_tic={wall / info['tics'] * 1e6:.2f}")
+              f" ratio={wall / floor:.3f} threads={threads} peak_rss_mib={peak:.1f}"
+              f" us_per_tic={wall / info['tics'] * 1e6:.2f}")
     print()
     if missed:
         print("targets missed: " + "; ".join(missed))

@@ -38,10 +38,12 @@ struct Node {
     std::unique_ptr<Folder> tics, files;
     FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.TicPath, &tics));
     FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.FilesPath, &files));
+    FolderLookup filesLookup(*files, ctx.paths.FilesPath);
+    if (ctx.readers > 1) filesLookup.ListNow();
     PackedNames names;
     FILEROLL_TRY(ListTics(*tics, &names));
     if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
-    return ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, descriptions);
+    return ScanTics(ctx, ScanFolders{*tics, filesLookup}, names, seen, entries, descriptions);
   }
 
   struct Result {

@@ -1,10 +1,15 @@
 // Intake cases that need POSIX file names: names that differ only in case,
 // names with line-end bytes, and the system's own error texts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "intake/desc_store.h"
+#include "intake/seen_list.h"
 #include "intake/tic_scan.h"
 #include "intake_node.h"
 #include "platform/file_lookup.h"
@@ -191,6 +196,113 @@ TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
   EXPECT_EQ(lookup.found, "Mixed");
   EXPECT_EQ(lookup.Length("\xC0"), std::nullopt);  // only ASCII letters have a case
   for (int i = 0; i < 300; ++i) ASSERT_EQ(lookup.Length(numbered("F", i)), i % 7) << i;
+}
+
+// A node of a few thousand TICs in every state a TIC can be in: shown with
+// its descriptions, its file in another case on disk, held for a file not
+// there yet, in a hidden area, reported before, a second TIC of a base name
+// recorded earlier in the run, without an area, and a folder, a FIFO or a
+// dangling link where a TIC should be.
+void MakeBusyNode(Node& node) {
+  node.ctx.settings.ShNotFound = true;
+  node.ctx.settings.HoldFiles = true;
+  WriteFile(node.dir / "exe/dontshow.fch", "HIDDEN\r\n");
+  std::string seen;
+  for (int i = 0; i < 3000; ++i) {
+    char base[8];
+    std::snprintf(base, sizeof base, "T%04d", i);
+    const std::string tic = std::string(base) + ".TIC";
+    const std::string file = std::string(base) + ".ZIP";
+    const std::string area = i % 10 == 6 ? "HIDDEN" : "AREA" + std::to_string(i % 7);
+    std::string text = Lines({"Area " + area, "File " + file, "Size " + std::to_string(i)});
+    for (int k = 0; k < i % 4; ++k) text += Lines({"LDesc line " + std::to_string(k) + " of " + base});
+    if (i % 5 == 0) text += Lines({"Desc short " + std::string(base)});
+    switch (i % 10) {
+      case 5:  // held: its file is not there
+        node.Tic(tic, text);
+        break;
+      case 7:  // a second TIC of the same base name, passed over
+        node.Tic(tic, text);
+        node.Tic(std::string(base) + ".tic", Lines({"Area OTHER", "File OTHER.ZIP"}));
+        WriteFile(node.dir / "files/" + file, "data");
+        break;
+      case 8:
+        seen += std::string(base) + "\r\n";
+        node.Announce(tic, file);
+        break;
+      case 9:
+        if (i % 40 == 9) {
+          MakeDir(node.dir / "tic/" + tic);
+        } else if (i % 40 == 19) {
+          ASSERT_EQ(mkfifo((node.dir / "tic/" + tic).c_str(), 0644), 0);
+        } else if (i % 40 == 29) {
+          std::filesystem::create_symlink("nowhere", node.dir / "tic/" + tic);
+        } else {
+          node.Tic(tic, Lines({"File " + file}));
+        }
+        break;
+      default:
+        node.Tic(tic, text);
+        std::string onDisk = file;
+        if (i % 4 == 1) onDisk[0] = 't';  // found ignoring case
+        WriteFile(node.dir / "files/" + onDisk, std::string(static_cast<std::size_t>(i % 13), 'x'));
+    }
+  }
+  WriteFile(node.Dup(), seen);
+}
+
+struct TakenIn {
+  Status status;
+  std::vector<std::string> entries;  // every field of each, and its description lines
+  std::string recorded;
+};
+
+// The scan on `readers` threads, from the same seen-list each time (nothing
+// is committed). Descriptions beyond a few kilobytes go to the scratch file.
+TakenIn TakeIn(Node& node, unsigned readers) {
+  node.ctx.readers = readers;
+  SeenList seen;
+  EntryList entries;
+  DescStore descriptions(SystemEnv(), node.dir.path(), 4096);
+  TakenIn taken;
+  taken.status = node.ScanInto(seen, entries, descriptions);
+  for (const FileEntry& e : entries.records()) {
+    std::string shown = e.TicName + " " + e.FileName + " " + e.Area + " " + std::to_string(e.Size);
+    DescList lines;
+    if (!descriptions.Load(e.DescRef, lines)) shown += " | not kept";
+    for (const DescLine& line : lines.records()) shown += " | " + line.Text;
+    taken.entries.push_back(shown);
+  }
+  taken.recorded = seen.Pending();
+  return taken;
+}
+
+TEST(TicScan, SeveralThreadsTakeInWhatOneThreadDoes) {
+  Node node;
+  MakeBusyNode(node);
+  const TakenIn one = TakeIn(node, 1);
+  ASSERT_TRUE(one.status.ok()) << one.status.message();
+  ASSERT_GT(one.entries.size(), 1000u);
+  for (const unsigned readers : {2u, 5u}) {
+    const TakenIn several = TakeIn(node, readers);
+    EXPECT_TRUE(several.status.ok()) << several.status.message();
+    EXPECT_EQ(several.entries, one.entries) << readers << " threads";
+    EXPECT_EQ(several.recorded, one.recorded) << readers << " threads";
+  }
+
+  // A TIC that cannot be read fails the scan; the first in byte order is
+  // the one told, however the threads meet them. One whose base name was
+  // recorded before is not even opened by one thread: nor does it fail the
+  // scan on several.
+  std::filesystem::create_symlink("T2990.tic", node.dir / "tic/T2990.tic");  // after T2990.TIC
+  EXPECT_TRUE(TakeIn(node, 5).status.ok());
+  for (const char* loop : {"T2500.TIC", "T0100.TIC"}) {
+    std::filesystem::remove(node.dir / "tic/" + loop);
+    std::filesystem::create_symlink(loop, node.dir / "tic/" + loop);
+  }
+  const std::string failure = node.dir / "tic/T0100.TIC: Too many levels of symbolic links";
+  EXPECT_EQ(TakeIn(node, 1).status.message(), failure);
+  EXPECT_EQ(TakeIn(node, 5).status.message(), failure);
 }
 
 TEST(TicScan, ATicWhoseNameTheSeenListCouldNotHoldIsSkippedEntirely) {

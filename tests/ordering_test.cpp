@@ -170,5 +170,26 @@ TEST(Ordering, EqualsTheLiteralPassesOnRandomListsWithManyTies) {
   }
 }
 
+// Enough entries that the later passes share their runs out in pieces, and
+// a name ranked beside the area pass; the order is one thread's.
+TEST(Ordering, SeveralThreadsOrderAsOneDoes) {
+  std::mt19937 random(20240602);
+  EntryList list;
+  for (int i = 0; i < 60000; ++i) {
+    FileEntry entry;
+    entry.TicName = std::to_string(i);
+    entry.Area = std::to_string(random() % (i < 30000 ? 3 : 900));
+    entry.FileName = std::to_string(random() % 2000) + (random() % 3 == 0 ? ".ZIP" : ".A.RAR");
+    AddEntry(list, entry);
+  }
+  for (bool byName : {true, false}) {
+    EntryList one = list;
+    EntryList several = list;
+    OrderEntries(one, byName, 1);
+    OrderEntries(several, byName, 4);
+    EXPECT_EQ(TicsOf(several), TicsOf(one)) << (byName ? "by name" : "by extension");
+  }
+}
+
 }  // namespace
 }  // namespace fileroll

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "intake/name_set.h"
 #include "test_support.h"
@@ -47,6 +48,50 @@ TEST(SeenList, KeepsOnlyTheWantedLinesWhenAsked) {
   EXPECT_TRUE(seen.Contains("NEW"));
   ASSERT_TRUE(seen.Commit().ok());
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD1\r\nWANTED\r\nOLD2\r\nwanted \r\nNEW\r\n");
+}
+
+// A hub's list looked at on several threads, each a stretch of whole lines:
+// whatever line ends and marks meet at a stretch's edge, the same lines are
+// kept as one thread keeps.
+TEST(SeenList, SeveralThreadsKeepTheLinesOneThreadKeeps) {
+  TempDir dir;
+  const char* const ends[] = {"\r\n", "\n", "\r", "\x1A", "\x1A\r\n", "\r\n\r\n", "\n\n"};
+  std::string list;
+  NameSet only;
+  std::vector<std::string> asked;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = Numbered("N", i);
+    if (i % 97 == 5) name.append(300, 'x');  // longer than a line is kept
+    list += name;
+    list += ends[i % 7];
+    if (i % 3 == 0) {
+      only.Insert(Numbered("N", i));
+      asked.push_back(Numbered("N", i));
+    }
+    asked.push_back(Numbered("M", i));  // not in the list
+  }
+  only.Insert(std::string(255, 'N'));
+  list += std::string(400, 'N');  // the last line, cut, without a line end
+  asked.push_back(std::string(255, 'N'));
+  WriteFile(dir / "fileroll.dup", list);
+
+  std::vector<bool> kept;
+  {
+    SeenList one;
+    ASSERT_TRUE(one.Open(SystemEnv(), dir / "fileroll.dup", &only, 1).ok());
+    for (const std::string& name : asked) kept.push_back(one.Contains(name));
+  }
+  for (const unsigned threads : {2u, 3u, 7u}) {
+    SeenList several;
+    ASSERT_TRUE(several.Open(SystemEnv(), dir / "fileroll.dup", &only, threads).ok());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      ASSERT_EQ(several.Contains(asked[i]), kept[i]) << asked[i] << ", " << threads << " threads";
+    }
+    several.Record("NEW");
+    ASSERT_TRUE(several.Commit().ok());
+    EXPECT_EQ(ReadFile(dir / "fileroll.dup"), list + "\r\nNEW\r\n");
+    WriteFile(dir / "fileroll.dup", list);
+  }
 }
 
 TEST(SeenList, MatchesWholeLinesByteForByte) {

@@ -22,6 +22,7 @@ struct RunContext {
   BorderSet Border = DefaultBorders();
   Paths paths;
   Env* env = nullptr;  // the system, or a test's stand-in
+  unsigned readers = 1;  // threads that read TICs at once (TicReaders)
 
   // A support file is looked for in the program's folder.
   std::string SupportFile(const char* name) const { return paths.ExeDir + name; }

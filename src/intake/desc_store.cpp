@@ -1,5 +1,6 @@
 #include "intake/desc_store.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "intake/descriptions.h"
@@ -14,11 +15,25 @@ constexpr std::uint64_t kMaxLength = (std::uint64_t{1} << kLengthBits) - 1;
 constexpr std::uint64_t kMaxOffset = (std::uint64_t{1} << (64 - kLengthBits)) - 2;
 // Written in pieces this large: few system calls, little memory.
 constexpr std::size_t kSpillChunk = std::size_t{1} << 20;
+// What Plan may give the descriptions: a fixed room, less what each entry
+// is reckoned to take, but never less than kMemoryBytes.
+constexpr std::size_t kPlannedRoom = std::size_t{64} << 20;
+constexpr std::size_t kEntryBytes = 128;
 
 }  // namespace
 
+DescStore::DescStore(Env& env, std::string spillFolder)
+    : env_(env), folder_(std::move(spillFolder)), memoryBytes_(kMemoryBytes), planned_(false) {}
+
 DescStore::DescStore(Env& env, std::string spillFolder, std::size_t memoryBytes)
-    : env_(env), folder_(std::move(spillFolder)), memoryBytes_(memoryBytes) {}
+    : env_(env), folder_(std::move(spillFolder)), memoryBytes_(memoryBytes), planned_(true) {}
+
+void DescStore::Plan(std::size_t tics) {
+  if (planned_) return;
+  planned_ = true;
+  const std::size_t entries = tics * kEntryBytes;
+  memoryBytes_ = entries < kPlannedRoom ? std::max(kMemoryBytes, kPlannedRoom - entries) : kMemoryBytes;
+}
 
 std::uint64_t DescStore::Keep(std::string_view packed) {
   if (packed.size() > kMaxLength) return kNotKept;

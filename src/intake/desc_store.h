@@ -21,8 +21,16 @@ class DescStore {
   static constexpr std::size_t kMemoryBytes = std::size_t{4} << 20;
 
   // `spillFolder`: where the scratch file may go (a path ending in the
-  // separator, or empty for the current folder).
-  DescStore(Env& env, std::string spillFolder, std::size_t memoryBytes = kMemoryBytes);
+  // separator, or empty for the current folder). Without `memoryBytes`, Plan
+  // decides how much stays in memory.
+  DescStore(Env& env, std::string spillFolder);
+  DescStore(Env& env, std::string spillFolder, std::size_t memoryBytes);
+
+  // Before the first Keep: the descriptions of `tics` TICs are to come.
+  // Small runs keep them all in memory (no report of a few thousand files
+  // should wait for a scratch file); a large one keeps kMemoryBytes, as the
+  // entries themselves then take the memory the run may have.
+  void Plan(std::size_t tics);
 
   // Keeps one TIC's packed lines (see DescriptionLines); the reference to
   // look them up by, or kNotKept.
@@ -40,6 +48,7 @@ class DescStore {
   Env& env_;
   std::string folder_;
   std::size_t memoryBytes_;
+  bool planned_;  // memoryBytes_ is settled
   std::string memory_;     // kept bytes from offset 0
   bool spilling_ = false;  // memory_ is full: the rest goes to the file
   std::unique_ptr<ScratchFile> file_;  // holds the bytes from memory_.size() on

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -47,14 +48,23 @@ void DescriptionLines::Take(std::string_view line) {
   }
 }
 
+// The lines are assigned over the ones of the last entry, so that their
+// room is used again: a report of a hundred thousand entries would
+// otherwise make and free a string for every line.
 void UnpackDescriptions(std::string_view packed, DescList& list) {
-  ResetDescList(list);
+  std::vector<DescLine>& lines = list.records();
+  std::size_t count = 0;
+  const auto add = [&](std::string_view text) {
+    if (count == lines.size()) lines.emplace_back();
+    lines[count++].Text.assign(text);
+  };
   while (!packed.empty()) {
     const std::size_t length = static_cast<unsigned char>(packed[0]);
-    AddDescLine(list, DescLine{std::string(packed.substr(1, length))});
+    add(packed.substr(1, length));
     packed.remove_prefix(std::min(packed.size(), 1 + length));
   }
-  if (DescCount(list) == 0) AddDescLine(list, DescLine{std::string(kNoDescription)});
+  if (count == 0) add(kNoDescription);
+  lines.resize(count);
 }
 
 Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,

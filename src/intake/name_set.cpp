@@ -99,15 +99,19 @@ void NameSet::Rebuild(std::size_t capacity) {
   }
 }
 
+void NameSet::ReserveNames(std::size_t more) {
+  std::size_t capacity = tags_.empty() ? 16 : tags_.size();
+  while ((count_ + more) * 10 > capacity * 7) capacity *= 2;  // load at most 0.7
+  if (capacity != tags_.size()) Rebuild(capacity);
+}
+
 void NameSet::Index() {
   // Count what is to come, so that the table is sized once.
   std::size_t incoming = 0;
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
     ++incoming;
   }
-  std::size_t capacity = tags_.empty() ? 16 : tags_.size();
-  while ((count_ + incoming) * 10 > capacity * 7) capacity *= 2;  // load at most 0.7
-  if (capacity != tags_.size()) Rebuild(capacity);
+  ReserveNames(incoming);
 
   // A duplicate is not placed; its bytes stay, unreferenced.
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {

@@ -29,6 +29,9 @@ class NameSet {
   // Room for names taking about `bytes` in a file of lines.
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
+  // Room in the index for `more` names beyond those indexed.
+  void ReserveNames(std::size_t more);
+
   // Adds and indexes at once; false when the name was already in.
   bool Insert(std::string_view name);
   bool Contains(std::string_view name) const;

@@ -1,8 +1,12 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
+#include "base/beside.h"
 #include "base/format.h"
+#include "base/in_order.h"
 #include "intake/name_set.h"
 #include "platform/line_reader.h"
 #include "platform/program_path.h"
@@ -29,6 +33,65 @@ class LockedFileReader final : public SequentialFile {
   std::int64_t length_;
   std::int64_t at_ = 0;
 };
+
+// Bytes in memory, read as a file.
+class BytesReader final : public SequentialFile {
+ public:
+  explicit BytesReader(std::string_view bytes) : bytes_(bytes) {}
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    *got = std::min(n, bytes_.size());
+    std::copy_n(bytes_.data(), *got, buffer);
+    bytes_.remove_prefix(*got);
+    return Status::Ok();
+  }
+  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  std::string_view bytes_;
+};
+
+// The lines of `reader` that `only` names (all without it), each followed
+// by LF, which no line holds.
+std::string NamedLines(SequentialFile& file, const NameSet* only) {
+  std::string kept;
+  LineReader reader(file, EndMark::kEndsLine);
+  std::string_view line;
+  while (reader.Next(line)) {
+    if (only == nullptr || only->Contains(line)) {
+      kept += line;
+      kept += '\n';
+    }
+  }
+  return kept;
+}
+
+// A hub's list of a million lines, read whole, cut into stretches of whole
+// lines, one per thread. A stretch ends just after an LF, where a line
+// reader starting afresh sees what one reading from the start would.
+Status KeepNamedOnThreads(std::string_view all, const NameSet* only, unsigned threads, NameSet& seen) {
+  const std::size_t size = all.size();
+  std::vector<std::size_t> bounds = {0};
+  for (unsigned k = 1; k < threads; ++k) {
+    const std::size_t lineEnd = all.find('\n', std::max(bounds.back(), size / threads * k));
+    if (lineEnd == std::string_view::npos) break;
+    bounds.push_back(lineEnd + 1);
+  }
+  bounds.push_back(size);
+  return InOrder<std::string>(
+      bounds.size() - 1, threads,
+      [&](std::size_t k, std::string& kept) {
+        BytesReader stretch(all.substr(bounds[k], bounds[k + 1] - bounds[k]));
+        kept = NamedLines(stretch, only);
+      },
+      [&](std::size_t, std::string& kept) {
+        for (std::size_t at = 0; at < kept.size();) {
+          const std::size_t end = kept.find('\n', at);
+          seen.Append(std::string_view(kept).substr(at, end - at));
+          at = end + 1;
+        }
+        return Status::Ok();
+      });
+}
 
 // How many 0x1A marks end the file of `length` bytes.
 Status TrailingMarks(LockedFile& file, std::int64_t length, std::int64_t* marks) {
@@ -64,8 +127,25 @@ struct SeenList::State {
 SeenList::SeenList() = default;
 SeenList::~SeenList() = default;
 
-Status SeenList::Open(Env& env, const std::string& path, const NameSet* only,
+Status SeenList::Open(Env& env, const std::string& path, const NameSet* only, unsigned threads,
                       const std::function<Status(LockedFile&)>& beforeRead) {
+  return OpenKeeping(env, path, [only] { return only; }, threads, beforeRead);
+}
+
+Status SeenList::Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather,
+                      unsigned threads, const std::function<Status(LockedFile&)>& beforeRead) {
+  NameSet only;
+  return OpenKeeping(
+      env, path,
+      [&] {
+        gather(only);
+        return &only;
+      },
+      threads, beforeRead);
+}
+
+Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& keep,
+                             unsigned threads, const std::function<Status(LockedFile&)>& beforeRead) {
   state_.reset();
   auto state = std::make_unique<State>();
   state->env = &env;
@@ -77,13 +157,24 @@ Status SeenList::Open(Env& env, const std::string& path, const NameSet* only,
   state->emptyAtOpen = length == 0;
   // A line of the file takes as many bytes in the set as with CR LF.
   state->seen.Reserve(static_cast<std::size_t>(length) + 64);
-  LockedFileReader file(*state->file, length);
-  LineReader reader(file, EndMark::kEndsLine);
-  std::string_view line;
-  while (reader.Next(line)) {
-    if (only == nullptr || only->Contains(line)) state->seen.Append(line);
+  if (threads > 1 && length > 0) {
+    // Read whole on a thread of its own while the names to keep are gathered.
+    const auto size = static_cast<std::size_t>(length);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    std::future<Status> read = Beside(true, [&] { return state->file->ReadAt(0, bytes.get(), size); });
+    const NameSet* only = keep();
+    FILEROLL_TRY(read.get());
+    FILEROLL_TRY(KeepNamedOnThreads(std::string_view(bytes.get(), size), only, threads, state->seen));
+  } else {
+    const NameSet* only = length > 0 ? keep() : nullptr;
+    LockedFileReader file(*state->file, length);
+    LineReader reader(file, EndMark::kEndsLine);
+    std::string_view line;
+    while (reader.Next(line)) {
+      if (only == nullptr || only->Contains(line)) state->seen.Append(line);
+    }
+    FILEROLL_TRY(reader.status());
   }
-  FILEROLL_TRY(reader.status());
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);
@@ -101,6 +192,10 @@ bool SeenList::Contains(std::string_view name) const {
 void SeenList::Record(std::string_view name) {
   if (state_ == nullptr) return;
   state_->seen.Insert(name);
+}
+
+void SeenList::ReserveRecords(std::size_t names) {
+  if (state_ != nullptr) state_->seen.ReserveNames(names);
 }
 
 void SeenList::EndLookups() {

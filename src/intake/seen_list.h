@@ -4,6 +4,7 @@
 // While a run holds it open, the file is locked against a second run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,10 +45,16 @@ class SeenList {
   // list. With `only`, just the lines equal to one of its names are kept,
   // and Contains answers for those names (and the recorded ones) alone: a
   // hub's list of a million old names then costs no memory. Locked when
-  // another run holds it; on any failure the list stays closed.
-  // `beforeRead`, when given, sees the locked file first (to finish what a
-  // killed run left).
-  Status Open(Env& env, const std::string& path, const NameSet* only = nullptr,
+  // another run holds it; on any failure the list stays closed. With more
+  // than one of `threads`, the list is read whole and its lines are looked
+  // at on that many threads. `beforeRead`, when given, sees the locked file
+  // first (to finish what a killed run left).
+  Status Open(Env& env, const std::string& path, const NameSet* only = nullptr, unsigned threads = 1,
+              const std::function<Status(LockedFile&)>& beforeRead = nullptr);
+  // The same with the names to keep put into a set by `gather`, and only
+  // when the list has any bytes: a first run's new list costs no set of all
+  // its TICs.
+  Status Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather, unsigned threads,
               const std::function<Status(LockedFile&)>& beforeRead = nullptr);
   bool IsOpen() const;
 
@@ -59,6 +66,10 @@ class SeenList {
   // name already seen is not recorded again.
   // Does nothing while the list is not open.
   void Record(std::string_view name);
+
+  // Room for `names` more names to be recorded, so that the set answering
+  // Contains is made that large once rather than grown step by step.
+  void ReserveRecords(std::size_t names);
 
   // Ends the lookups: the set that answered Contains is freed (a large
   // first run needs the room for ordering and the report). The recorded
@@ -79,6 +90,10 @@ class SeenList {
 
  private:
   struct State;
+  // Open with `only` asked for the set when there is a line to look at.
+  Status OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& only,
+                     unsigned threads, const std::function<Status(LockedFile&)>& beforeRead);
+
   std::unique_ptr<State> state_;
 };
 

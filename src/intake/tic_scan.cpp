@@ -10,6 +10,7 @@
 #include "intake/hidden_areas.h"
 #include "intake/name_set.h"
 #include "base/format.h"
+#include "base/in_order.h"
 #include "base/text.h"
 #include "platform/file_lookup.h"
 #include "platform/line_reader.h"
@@ -20,50 +21,74 @@ namespace fileroll {
 namespace {
 
 constexpr std::size_t kMaxArea = 80;
+// More threads than this only wait for each other in the folder.
+constexpr unsigned kMaxTicReaders = 8;
+// TICs read as one piece of work: enough to make handing it over cheap,
+// few enough to share a daily run's TICs among the threads.
+constexpr std::size_t kTicsPerBatch = 64;
+
+// What reading a TIC tells, before the seen-list, the hidden areas and the
+// kept descriptions judge it.
+struct TicRead {
+  Status status;  // a TIC or announced file that is there but could not be read
+  TicFields fields;
+  std::string described;  // the packed description lines, when the view shows them
+  std::optional<std::int64_t> length;  // of the announced file; none when it is missing
+  std::string shown;  // with LONGNAMES: the file's name on disk, or the TIC's own
+};
+
+// What reading TICs needs. It only reads from the folders, so that several
+// threads may read TICs at once.
+struct TicReader {
+  Folder& tics;
+  FolderLookup& files;
+  bool describe;  // the view shows descriptions
+  const Settings& settings;
+};
 
 // What one scan keeps across its TICs: each support file is read once.
 struct Scan {
   const RunContext& ctx;
-  ScanFolders folders;
   SeenList& seen;
   EntryList& entries;
   DescStore& descriptions;
   bool describe;  // the view shows descriptions
-  DescriptionLines lines;
-  FolderLookup files;
   HiddenAreas hidden;
 };
 
-std::string BaseNameOf(std::string_view listedName) {
-  const std::string TicName = Cut(listedName);
-  return TicName.substr(0, TicName.size() - 4);  // IsTicName: size > 4
+// The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
+// as a view into `listedName`.
+std::string_view BaseNameOf(std::string_view listedName) {
+  return listedName.substr(0, std::min(listedName.size(), kMaxText) - 4);
 }
 
 // Reads the TIC's AREA, FILE and SIZE lines and, when the view shows them,
 // its description lines. A TIC that is gone or no regular file gives none.
-Status ReadTic(Scan& scan, const std::string& name, TicFields& fields) {
-  scan.lines.Clear();
+Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& read) {
   std::unique_ptr<SequentialFile> file;
-  const Status opened = scan.folders.tics.Open(name, &file);
+  const Status opened = reader.tics.Open(name, &file);
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
-  const bool longNames = scan.ctx.settings.LongNames;
-  LineReader reader(*file);
+  DescriptionLines lines(reader.settings);
+  const bool longNames = reader.settings.LongNames;
+  LineReader lineReader(*file);
   std::string_view line;
-  while (reader.Next(line)) {
-    ApplyTicLine(fields, line);
-    if (longNames) ApplyCaseKeptLine(fields, line);
-    if (scan.describe) scan.lines.Take(line);
+  while (lineReader.Next(line)) {
+    ApplyTicLine(read.fields, line);
+    if (longNames) ApplyCaseKeptLine(read.fields, line);
+    if (reader.describe) lines.Take(line);
   }
-  return reader.status();
+  FILEROLL_TRY(lineReader.status());
+  if (reader.describe) read.described = lines.Packed();
+  return Status::Ok();
 }
 
 // The length of the announced file, or nothing when it is not there; and
 // its name on disk when `onDisk` is given and it is there.
-Status AnnouncedLength(Scan& scan, const std::string& fileName, std::optional<std::int64_t>* length,
+Status AnnouncedLength(const TicReader& reader, const std::string& fileName, std::optional<std::int64_t>* length,
                        std::string* onDisk = nullptr) {
   std::int64_t found = 0;
-  const Status looked = scan.files.Length(fileName, &found, onDisk);
+  const Status looked = reader.files.Length(fileName, &found, onDisk);
   if (looked.IsAbsent()) {
     length->reset();
     return Status::Ok();
@@ -76,36 +101,44 @@ Status AnnouncedLength(Scan& scan, const std::string& fileName, std::optional<st
 // With LONGNAMES the TIC's own name is looked up first, then its FILE name;
 // the name shown is the file's on disk, or the TIC's own when it is not
 // there.
-Status OwnNameLength(Scan& scan, const TicFields& fields, std::optional<std::int64_t>* length,
+Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::optional<std::int64_t>* length,
                      std::string* shown) {
   const std::string own(OwnFileName(fields));
-  FILEROLL_TRY(AnnouncedLength(scan, own, length, shown));
-  if (!*length) FILEROLL_TRY(AnnouncedLength(scan, fields.FileName, length, shown));
+  FILEROLL_TRY(AnnouncedLength(reader, own, length, shown));
+  if (!*length) FILEROLL_TRY(AnnouncedLength(reader, fields.FileName, length, shown));
   if (!*length) *shown = own;
   return Status::Ok();
 }
 
-Status ProcessTic(Scan& scan, const std::string& name) {
+// The TIC's lines and, when it names an area and a file, that file's length.
+void ReadTic(const TicReader& reader, const std::string& name, TicRead& read) {
+  read.status = ReadTicLines(reader, name, read);
+  if (read.status.ok() && read.fields.HaveArea && read.fields.HaveFile) {
+    read.status = reader.settings.LongNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
+                                            : AnnouncedLength(reader, read.fields.FileName, &read.length);
+  }
+}
+
+// Recorded earlier in this run, for a TIC of the same base name.
+bool SeenBefore(const Scan& scan, std::string_view BaseName) {
+  return scan.ctx.settings.UseDupes && scan.seen.Contains(BaseName);
+}
+
+// Judges a TIC as read, in the listing's order.
+Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   const Settings& settings = scan.ctx.settings;
-  const std::string TicName = Cut(name);
-  const std::string BaseName = BaseNameOf(name);
+  std::string TicName = Cut(name);
+  const std::string_view BaseName = BaseNameOf(name);
+  if (SeenBefore(scan, BaseName)) return Status::Ok();
 
-  // Recorded earlier in this run, for a TIC of the same base name.
-  if (settings.UseDupes && scan.seen.Contains(BaseName)) return Status::Ok();
-
-  TicFields fields;
-  FILEROLL_TRY(ReadTic(scan, name, fields));
+  FILEROLL_TRY(read.status);
+  TicFields& fields = read.fields;
   if (!fields.HaveArea || !fields.HaveFile) return Status::Ok();
 
-  std::optional<std::int64_t> length;
+  const std::optional<std::int64_t>& length = read.length;
   FileEntry entry;
-  if (settings.LongNames) {
-    FILEROLL_TRY(OwnNameLength(scan, fields, &length, &entry.FileName));
-  } else {
-    FILEROLL_TRY(AnnouncedLength(scan, fields.FileName, &length));
-    entry.FileName = std::move(fields.FileName);
-  }
   entry.Area = std::move(fields.Area);
+  entry.FileName = settings.LongNames ? std::move(read.shown) : std::move(fields.FileName);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
   if (FileMissing && !fields.HaveSize) return Status::Ok();
@@ -115,7 +148,7 @@ Status ProcessTic(Scan& scan, const std::string& name) {
     if (!size.valid) return Status::Ok();
     entry.Size = size.value;
   }
-  entry.TicName = TicName;
+  entry.TicName = std::move(TicName);
   // Held: not recorded, so the next run looks at it again.
   if (FileMissing && settings.HoldFiles) return Status::Ok();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
@@ -123,9 +156,48 @@ Status ProcessTic(Scan& scan, const std::string& name) {
   bool hidden = false;
   FILEROLL_TRY(scan.hidden.Hides(entry.Area, &hidden));
   if (hidden) return Status::Ok();
-  if (scan.describe) entry.DescRef = scan.descriptions.Keep(scan.lines.Packed());
-  AddEntry(scan.entries, entry);
+  if (scan.describe) entry.DescRef = scan.descriptions.Keep(read.described);
+  AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
+}
+
+// One thread: each TIC read and judged in turn, and a TIC of a base name
+// recorded before not even opened.
+Status ScanInTurn(Scan& scan, const TicReader& reader, const PackedNames& names,
+                  const std::vector<std::uint32_t>& fresh) {
+  for (const std::uint32_t i : fresh) {
+    const std::string name(names[i]);
+    if (SeenBefore(scan, BaseNameOf(name))) continue;
+    TicRead read;
+    ReadTic(reader, name, read);
+    FILEROLL_TRY(ProcessTic(scan, name, read));
+  }
+  return Status::Ok();
+}
+
+// Several threads read batches of TICs; this one judges them in order. A
+// TIC that one thread would pass over unopened is read and then passed
+// over, its failure to read with it.
+Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& names,
+                     const std::vector<std::uint32_t>& fresh) {
+  const std::size_t batches = (fresh.size() + kTicsPerBatch - 1) / kTicsPerBatch;
+  const auto first = [&](std::size_t batch) { return batch * kTicsPerBatch; };
+  const auto end = [&](std::size_t batch) { return std::min(fresh.size(), first(batch) + kTicsPerBatch); };
+  using Batch = std::vector<TicRead>;
+  return InOrder<Batch>(
+      batches, scan.ctx.readers,
+      [&](std::size_t batch, Batch& reads) {
+        reads.resize(end(batch) - first(batch));
+        for (std::size_t j = first(batch); j < end(batch); ++j) {
+          ReadTic(reader, std::string(names[fresh[j]]), reads[j - first(batch)]);
+        }
+      },
+      [&](std::size_t batch, Batch& reads) {
+        for (std::size_t j = first(batch); j < end(batch); ++j) {
+          FILEROLL_TRY(ProcessTic(scan, std::string(names[fresh[j]]), reads[j - first(batch)]));
+        }
+        return Status::Ok();
+      });
 }
 
 }  // namespace
@@ -182,13 +254,11 @@ std::string_view OwnFileName(const TicFields& fields) {
 Status ListTics(Folder& tics, PackedNames* names) {
   Listing listed;
   FILEROLL_TRY(tics.List(&listed));
-  // Sorted as positions in the packed listing, not as strings.
   std::vector<std::uint32_t> positions;
   positions.reserve(listed.names.size());
   for (std::uint32_t i = 0; i < listed.names.size(); ++i) {
     if (IsTicName(listed.names[i])) positions.push_back(i);
   }
-  SortByteWise(listed.names, positions);
   // Packed, the names of a million TICs take half the room through the scan.
   *names = Picked(listed.names, positions);
   return Status::Ok();
@@ -196,11 +266,14 @@ Status ListTics(Folder& tics, PackedNames* names) {
 
 Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen,
                     const std::function<Status(LockedFile&)>& beforeRead) {
-  NameSet baseNames;
-  for (std::size_t i = 0; i < tics.size(); ++i) baseNames.Append(BaseNameOf(tics[i]));
-  baseNames.Index();
-  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), &baseNames, beforeRead);
+  const auto baseNames = [&tics](NameSet& names) {
+    for (std::size_t i = 0; i < tics.size(); ++i) names.Append(BaseNameOf(tics[i]));
+    names.Index();
+  };
+  return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), baseNames, ctx.readers, beforeRead);
 }
+
+unsigned TicReaders(unsigned cores) { return std::clamp(cores, 1u, kMaxTicReaders); }
 
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
                 EntryList& entries, DescStore& descriptions) {
@@ -213,19 +286,19 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   for (std::uint32_t i = 0; i < names.size(); ++i) {
     if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
   }
+  // Only these are sorted: a hub's backlog of TICs reported long ago is
+  // never put in order.
+  SortByteWise(names, fresh);
   entries.records().reserve(fresh.size());
+  if (ctx.settings.UseDupes) seen.ReserveRecords(fresh.size());
+  descriptions.Plan(fresh.size());
 
-  Scan scan{ctx,
-            folders,
-            seen,
-            entries,
-            descriptions,
-            ctx.settings.View != 0,
-            DescriptionLines(ctx.settings),
-            FolderLookup(folders.files, ctx.paths.FilesPath),
+  const bool describe = ctx.settings.View != 0;
+  Scan scan{ctx, seen, entries, descriptions, describe,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName))};
-  for (const std::uint32_t i : fresh) FILEROLL_TRY(ProcessTic(scan, std::string(names[i])));
-  return Status::Ok();
+  const TicReader reader{folders.tics, folders.files, describe, ctx.settings};
+  if (ctx.readers > 1) return ScanOnThreads(scan, reader, names, fresh);
+  return ScanInTurn(scan, reader, names, fresh);
 }
 
 }  // namespace fileroll

@@ -12,18 +12,25 @@
 #include "intake/seen_list.h"
 #include "lists/entry_list.h"
 #include "platform/env.h"
+#include "platform/file_lookup.h"
 #include "platform/packed_names.h"
 
 namespace fileroll {
 
-// The folders a scan reads: TicPath and FilesPath, held open.
+// The folders a scan reads: TicPath held open, and FilesPath to look the
+// announced files up in.
 struct ScanFolders {
   Folder& tics;
-  Folder& files;
+  FolderLookup& files;
 };
 
-// The names in the TIC folder that are TICs to process (IsTicName), in
-// byte-wise order.
+// How many threads read TICs on `cores` cores: a handful at most, as more
+// only queue up for the same folder.
+unsigned TicReaders(unsigned cores);
+
+// The names in the TIC folder that are TICs to process (IsTicName), in the
+// order the folder lists them: ScanTics takes them in byte-wise order, and
+// sorts only those not seen before.
 Status ListTics(Folder& tics, PackedNames* names);
 
 // Opens and locks the seen-list, keeping only the lines that name one of the
@@ -39,6 +46,9 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 // to append). For views 1 to 3 the description lines of each entry are kept
 // in `descriptions` as its TIC is read. A TIC or announced file that cannot
 // be read although it is there fails the scan.
+// With ctx.readers above 1 the TICs are read on that many threads and judged
+// in the listing's order, which gives what one thread gives; `folders.files`
+// must then have its listing taken (FolderLookup::ListNow).
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
                 EntryList& entries, DescStore& descriptions);
 

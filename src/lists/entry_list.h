@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fileroll {
@@ -28,6 +29,7 @@ class PositionList {
  public:
   void Reset() { records_.clear(); }
   void Add(const Record& record) { records_.push_back(record); }
+  void Add(Record&& record) { records_.push_back(std::move(record)); }
   // The record at position k, 1 <= k <= Count().
   const Record& Fetch(std::int64_t k) const { return records_[static_cast<std::size_t>(k - 1)]; }
   std::int64_t Count() const { return static_cast<std::int64_t>(records_.size()); }
@@ -48,6 +50,7 @@ namespace fileroll {
 
 inline void ResetEntryList(EntryList& list) { list.Reset(); }
 inline void AddEntry(EntryList& list, const FileEntry& entry) { list.Add(entry); }
+inline void AddEntry(EntryList& list, FileEntry&& entry) { list.Add(std::move(entry)); }
 inline const FileEntry& FetchEntry(const EntryList& list, std::int64_t k) { return list.Fetch(k); }
 inline std::int64_t FileCount(const EntryList& list) { return list.Count(); }
 

@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/beside.h"
+#include "base/in_order.h"
 #include "base/text.h"
 
 // Each pass is a selection by exchange: for every position p, the first
 // position m of the smallest key in the rest of the range is found and the
 // contents of p and m are exchanged. The exchanges decide the order of equal
-// keys, so they are simulated exactly, but the "first smallest key from p on"
-// comes from a segment tree instead of a scan, which makes a pass O(n log n).
+// keys, so they are followed exactly, but without searching: the positions
+// that hold each key are kept in a heap of their own, so "the first position
+// of the smallest key left" is the top of the first heap not yet empty, and
+// an exchange moves one position from the top of one heap into another.
 //
 // The passes after the area pass only compare entries of the area of p (and,
 // in the last one, of its extension). The area pass has already made those
@@ -26,96 +32,213 @@ namespace {
 
 using Key = std::uint32_t;
 
-// Ranks the texts so that equal texts get equal ranks and the ranks compare
-// as the texts do, byte by byte.
-std::vector<Key> Ranks(const std::vector<std::string_view>& texts) {
-  std::vector<std::uint32_t> order(texts.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return CompareBytes(texts[a], texts[b]) < 0;
-  });
-  std::vector<Key> rank(texts.size());
+// A text's first sixteen bytes as two numbers, the first byte highest and
+// zeros past its end, with its length: numbers in order are texts in
+// byte-wise order unless they are equal, and then texts of up to sixteen
+// bytes are equal or the shorter comes first. Only longer texts are ever
+// compared whole, so the records are seldom looked at while sorting.
+struct Keyed {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t index;
+  std::uint32_t length;
+};
+
+constexpr std::size_t kKeyBytes = 16;
+
+Keyed KeyOf(std::string_view text, std::uint32_t index) {
+  Keyed keyed{0, 0, index, static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX))};
+  for (std::size_t i = 0; i < kKeyBytes; ++i) {
+    std::uint64_t& word = i < 8 ? keyed.high : keyed.low;
+    word = word << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  }
+  return keyed;
+}
+
+// Ranks the texts of records 0 to n - 1 so that equal texts get equal ranks
+// and the ranks compare as the texts do, byte by byte.
+template <typename TextOf>
+std::vector<Key> Ranks(std::size_t n, TextOf textOf) {
+  std::vector<Keyed> keyed(n);
+  for (std::size_t i = 0; i < n; ++i) keyed[i] = KeyOf(textOf(i), static_cast<std::uint32_t>(i));
+  // Negative, zero or positive as a's text is before, equal to or after b's.
+  const auto compare = [&](const Keyed& a, const Keyed& b) {
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    if (a.length <= kKeyBytes && b.length <= kKeyBytes) return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+    return CompareBytes(textOf(a.index), textOf(b.index));
+  };
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
+  std::vector<Key> rank(n);
   Key next = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && CompareBytes(texts[order[i - 1]], texts[order[i]]) != 0) ++next;
-    rank[order[i]] = next;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && compare(keyed[i - 1], keyed[i]) != 0) ++next;
+    rank[keyed[i].index] = next;
   }
   return rank;
 }
 
-// The position of the smallest key in a range, the first one among equals,
-// kept up to date while keys are exchanged.
-class FirstMinimumTree {
+// Ranks as Ranks does, for texts that repeat a lot (a node has a few
+// thousand areas and fewer extensions): each distinct text is found by
+// hashing and only those are sorted.
+template <typename TextOf>
+std::vector<Key> RanksOfFew(std::size_t n, TextOf textOf) {
+  std::unordered_map<std::string_view, Key> numberOf;
+  std::vector<std::string_view> distinct;
+  std::vector<Key> rank(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [at, added] = numberOf.try_emplace(textOf(i), static_cast<Key>(distinct.size()));
+    if (added) distinct.push_back(at->first);
+    rank[i] = at->second;
+  }
+  std::vector<Key> order(distinct.size());
+  std::iota(order.begin(), order.end(), Key{0});
+  std::sort(order.begin(), order.end(),
+            [&](Key a, Key b) { return CompareBytes(distinct[a], distinct[b]) < 0; });
+  std::vector<Key> rankOf(distinct.size());
+  for (std::size_t r = 0; r < order.size(); ++r) rankOf[order[r]] = static_cast<Key>(r);
+  for (Key& r : rank) r = rankOf[r];
+  return rank;
+}
+
+// The selection by exchange over one run of positions [first, last), each
+// holding the key keys[position]: the positions of each key in a min-heap,
+// the heaps side by side in order of their keys.
+class RunSelection {
  public:
-  explicit FirstMinimumTree(const std::vector<Key>& keys) : keys_(keys) {
-    size_ = 1;
-    while (size_ < keys_.size()) size_ <<= 1;
-    node_.assign(2 * size_, kNone);
-    for (std::size_t i = 0; i < keys_.size(); ++i) node_[size_ + i] = static_cast<std::uint32_t>(i);
-    for (std::size_t i = size_ - 1; i >= 1; --i) node_[i] = Better(node_[2 * i], node_[2 * i + 1]);
+  // Sorts the run by key and then position: each key's positions ascend,
+  // which already makes a heap.
+  void Start(const std::vector<std::uint32_t>& slot, const std::vector<Key>& keyOf, std::size_t first,
+             std::size_t last) {
+    first_ = first;
+    pairs_.clear();
+    Key least = UINT32_MAX, most = 0;
+    for (std::size_t i = first; i < last; ++i) {
+      const Key key = keyOf[slot[i]];
+      least = std::min(least, key);
+      most = std::max(most, key);
+      pairs_.push_back(std::uint64_t{key} << 32 | static_cast<std::uint32_t>(i));
+    }
+    // Keys as dense as the area ranks over all entries are put in order by
+    // counting, which keeps the positions ascending within each key.
+    if (most - least < 2 * (last - first)) {
+      CountingSort(least, most);
+    } else {
+      std::sort(pairs_.begin(), pairs_.end());
+    }
+    heap_.resize(pairs_.size());
+    heapOf_.resize(pairs_.size());
+    start_.clear();
+    size_.clear();
+    for (std::size_t j = 0; j < pairs_.size(); ++j) {
+      if (j == 0 || pairs_[j] >> 32 != pairs_[j - 1] >> 32) {
+        start_.push_back(static_cast<std::uint32_t>(j));
+        size_.push_back(0);
+      }
+      const auto position = static_cast<std::uint32_t>(pairs_[j]);
+      heap_[j] = position;
+      heapOf_[position - first] = static_cast<std::uint32_t>(start_.size() - 1);
+      ++size_.back();
+    }
+    smallest_ = 0;
   }
 
-  // The first position of the smallest key in [first, last].
-  std::size_t FirstMinimum(std::size_t first, std::size_t last) const {
-    std::uint32_t best = kNone;
-    std::size_t lo = first + size_;
-    std::size_t hi = last + size_ + 1;
-    while (lo < hi) {
-      if (lo & 1) best = Better(best, node_[lo++]);
-      if (hi & 1) best = Better(best, node_[--hi]);
-      lo >>= 1;
-      hi >>= 1;
+  // Step p of the pass, p running up from the run's first position: the
+  // position whose content is to be exchanged with p's (p itself when none).
+  std::size_t Step(std::size_t p) {
+    while (size_[smallest_] == 0) ++smallest_;
+    const std::uint32_t key = smallest_;
+    const std::uint32_t m = heap_[start_[key]];
+    Pop(key);
+    if (m != p) {
+      // p is the first position left, so it tops the heap of its own key;
+      // its content moves to m.
+      const std::uint32_t other = heapOf_[p - first_];
+      heap_[start_[other]] = m;
+      SiftDown(other);
+      heapOf_[m - first_] = other;
     }
-    return best;
-  }
-
-  // Call after the key at `pos` changed.
-  void Changed(std::size_t pos) {
-    for (std::size_t i = (pos + size_) >> 1; i >= 1; i >>= 1) {
-      node_[i] = Better(node_[2 * i], node_[2 * i + 1]);
-    }
+    return m;
   }
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
-  std::uint32_t Better(std::uint32_t a, std::uint32_t b) const {
-    if (a == kNone) return b;
-    if (b == kNone) return a;
-    if (keys_[a] != keys_[b]) return keys_[a] < keys_[b] ? a : b;
-    return a < b ? a : b;
+  void CountingSort(Key least, Key most) {
+    std::vector<std::uint32_t> next(static_cast<std::size_t>(most - least) + 2, 0);
+    for (const std::uint64_t pair : pairs_) ++next[(pair >> 32) - least + 1];
+    for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
+    sorted_.resize(pairs_.size());
+    for (const std::uint64_t pair : pairs_) sorted_[next[(pair >> 32) - least]++] = pair;
+    pairs_.swap(sorted_);
   }
 
-  const std::vector<Key>& keys_;
-  std::size_t size_ = 1;
-  std::vector<std::uint32_t> node_;
+  void Pop(std::uint32_t key) {
+    std::uint32_t* heap = &heap_[start_[key]];
+    heap[0] = heap[--size_[key]];
+    SiftDown(key);
+  }
+  void SiftDown(std::uint32_t key) {
+    std::uint32_t* heap = &heap_[start_[key]];
+    const std::size_t n = size_[key];
+    for (std::size_t i = 0;;) {
+      std::size_t least = i;
+      const std::size_t left = 2 * i + 1;
+      if (left < n && heap[left] < heap[least]) least = left;
+      if (left + 1 < n && heap[left + 1] < heap[least]) least = left + 1;
+      if (least == i) return;
+      std::swap(heap[i], heap[least]);
+      i = least;
+    }
+  }
+
+  std::size_t first_ = 0;
+  std::vector<std::uint64_t> pairs_;    // key << 32 | position
+  std::vector<std::uint64_t> sorted_;   // room for counting
+  std::vector<std::uint32_t> heap_;     // positions, heap by heap
+  std::vector<std::uint32_t> heapOf_;   // the heap of each position's key, from first_
+  std::vector<std::uint32_t> start_;    // where each heap starts in heap_
+  std::vector<std::uint32_t> size_;     // how many positions each heap holds
+  std::uint32_t smallest_ = 0;          // no heap before it has positions left
 };
+
+// Positions a thread passes over as one piece of work, in whole runs.
+constexpr std::size_t kPositionsPerPiece = 16384;
 
 // One pass over `slot` (position i holds record slot[i]): selection by
 // exchange on `keyOf` (a rank per record), separately within each run of
 // positions whose records are `sameRun`. The runs must be contiguous, which
-// the earlier passes guarantee.
+// the earlier passes guarantee. Each run is a selection of its own, so
+// pieces of whole runs may be passed over on several threads.
 template <typename SameRun>
-void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& keyOf,
-                   SameRun sameRun) {
+void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& keyOf, SameRun sameRun,
+                   unsigned threads) {
   const std::size_t n = slot.size();
-  std::vector<Key> keys(n);
-  for (std::size_t i = 0; i < n; ++i) keys[i] = keyOf[slot[i]];
-  FirstMinimumTree tree(keys);
-  std::size_t runEnd = 0;  // one past the last position of p's run
-  for (std::size_t p = 0; p < n; ++p) {
-    if (p >= runEnd) {
-      runEnd = p + 1;
-      while (runEnd < n && sameRun(slot[p], slot[runEnd])) ++runEnd;
-    }
-    const std::size_t m = tree.FirstMinimum(p, runEnd - 1);
-    if (m != p) {
-      std::swap(slot[p], slot[m]);
-      std::swap(keys[p], keys[m]);
-      tree.Changed(p);
-      tree.Changed(m);
-    }
+  std::vector<std::size_t> pieceStarts = {0};  // and the end
+  for (std::size_t first = 0; threads > 1 && first < n;) {
+    std::size_t last = first + 1;
+    while (last < n && sameRun(slot[first], slot[last])) ++last;
+    if (last - pieceStarts.back() >= kPositionsPerPiece) pieceStarts.push_back(last);
+    first = last;
   }
+  if (pieceStarts.back() != n) pieceStarts.push_back(n);
+  // Only the pass's own ranges of `slot` change within a piece.
+  const auto passPiece = [&](std::size_t k) {
+    RunSelection run;
+    for (std::size_t first = pieceStarts[k]; first < pieceStarts[k + 1];) {
+      std::size_t last = first + 1;
+      while (last < pieceStarts[k + 1] && sameRun(slot[first], slot[last])) ++last;
+      if (last - first > 1) {
+        run.Start(slot, keyOf, first, last);
+        for (std::size_t p = first; p < last; ++p) {
+          const std::size_t m = run.Step(p);
+          if (m != p) std::swap(slot[p], slot[m]);
+        }
+      }
+      first = last;
+    }
+  };
+  (void)InOrder<bool>(
+      pieceStarts.size() - 1, threads, [&](std::size_t k, bool&) { passPiece(k); },
+      [](std::size_t, bool&) { return Status::Ok(); });
 }
 
 // The record slot[k] goes to position k, each cycle of the permutation
@@ -137,8 +260,10 @@ void Permute(std::vector<FileEntry>& records, std::vector<std::uint32_t>& slot) 
 }
 
 // The order of the passes, as slots: position k is to hold record slot[k].
-std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName,
-                                   bool ignoreCase) {
+// With more than one thread the names are ranked beside the area pass, and
+// the later passes share out their runs.
+std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName, bool ignoreCase,
+                                   unsigned threads) {
   const std::size_t n = records.size();
   // Only names compared ignoring case need copies.
   std::vector<std::string> upperNames;
@@ -149,46 +274,45 @@ std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool S
   const auto nameOf = [&](std::size_t i) -> std::string_view {
     return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(records[i].FileName);
   };
-  std::vector<Key> area, name;
-  {
-    std::vector<std::string_view> texts(n);
-    for (std::size_t i = 0; i < n; ++i) texts[i] = records[i].Area;
-    area = Ranks(texts);
-    for (std::size_t i = 0; i < n; ++i) texts[i] = nameOf(i);
-    name = Ranks(texts);
-  }
+  const auto rankNames = [&] { return Ranks(n, nameOf); };
+  std::future<std::vector<Key>> rankingNames = Beside(threads > 1, rankNames);
 
+  const std::vector<Key> area =
+      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return records[i].Area; });
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
+  SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
 
-  SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; });
+  const std::vector<Key> name = rankingNames.get();
   const auto sameArea = [&](std::uint32_t a, std::uint32_t b) { return area[a] == area[b]; };
   if (SortByName) {
-    SelectionPass(slot, name, sameArea);
+    SelectionPass(slot, name, sameArea, threads);
   } else {
-    std::vector<std::string_view> extensions(n);
-    for (std::size_t i = 0; i < n; ++i) extensions[i] = ExtensionOf(nameOf(i));
-    const std::vector<Key> extension = Ranks(extensions);
-    extensions = {};
-    SelectionPass(slot, extension, sameArea);
-    SelectionPass(slot, name, [&](std::uint32_t a, std::uint32_t b) {
-      return area[a] == area[b] && extension[a] == extension[b];
-    });
+    const std::vector<Key> extension = RanksOfFew(n, [&](std::size_t i) { return ExtensionOf(nameOf(i)); });
+    SelectionPass(slot, extension, sameArea, threads);
+    SelectionPass(
+        slot, name,
+        [&](std::uint32_t a, std::uint32_t b) { return area[a] == area[b] && extension[a] == extension[b]; },
+        threads);
   }
   return slot;
 }
 
-void Order(EntryList& entries, bool SortByName, bool ignoreCase) {
+void Order(EntryList& entries, bool SortByName, bool ignoreCase, unsigned threads) {
   std::vector<FileEntry>& records = entries.records();
   if (records.size() < 2) return;
-  std::vector<std::uint32_t> slot = OrderOf(records, SortByName, ignoreCase);
+  std::vector<std::uint32_t> slot = OrderOf(records, SortByName, ignoreCase, threads);
   Permute(records, slot);
 }
 
 }  // namespace
 
-void OrderEntries(EntryList& entries, bool SortByName) { Order(entries, SortByName, false); }
+void OrderEntries(EntryList& entries, bool SortByName, unsigned threads) {
+  Order(entries, SortByName, false, threads);
+}
 
-void OrderEntriesIgnoringCase(EntryList& entries, bool SortByName) { Order(entries, SortByName, true); }
+void OrderEntriesIgnoringCase(EntryList& entries, bool SortByName, unsigned threads) {
+  Order(entries, SortByName, true, threads);
+}
 
 }  // namespace fileroll

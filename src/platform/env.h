@@ -46,7 +46,8 @@ class SequentialFile {
 
 // A folder held open while its files are opened or looked at many times by
 // name: a TIC folder of a hundred thousand files is then not walked down
-// from its path again for each of them.
+// from its path again for each of them. The system's folders may be opened
+// and looked at from several threads at once.
 class Folder {
  public:
   virtual ~Folder() = default;
@@ -73,7 +74,8 @@ class LockedFile {
 };
 
 // A scratch file without a name: gone when destroyed or when the process
-// dies, and its space with it. Transfers are whole.
+// dies, and its space with it. Transfers are whole. The system's scratch
+// files may be read from several threads at once.
 class ScratchFile {
  public:
   virtual ~ScratchFile() = default;
@@ -133,6 +135,10 @@ class Env {
   virtual std::string ProgramDir(const char* argv0) = 0;
   // The value of an environment variable; empty when unset.
   virtual std::string Variable(const char* name) = 0;
+  // How many threads may work at once: the cores the process may run on.
+  // Any Env but the system's says 1 unless it chooses otherwise, so that a
+  // test's stand-in sees its calls in one order.
+  virtual unsigned Cores() { return 1; }
 };
 
 // What follows a report's name in the name of its temporary file.

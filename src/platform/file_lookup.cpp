@@ -57,6 +57,8 @@ Status FolderLookup::TakeListing() {
   return Status::Ok();
 }
 
+void FolderLookup::ListNow() { listingFailed_ = TakeListing(); }
+
 Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,
                              bool* exactListed) {
   *exactListed = false;
@@ -98,6 +100,7 @@ Status FolderLookup::Length(const std::string& name, std::int64_t* length, std::
   const Status exact = folder_.Length(name, length);
   if (exact.ok()) return measured(name);
   if (!exact.IsAbsent()) return exact;
+  FILEROLL_TRY(listingFailed_);
   FILEROLL_TRY(Resolve(name, &listed, &exactListed));
   // An exact name that is listed but did not open is no regular file.
   if (!listed || exactListed) return exact;

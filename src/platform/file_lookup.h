@@ -34,8 +34,14 @@ class FolderLookup {
   Status Length(const std::string& name, std::int64_t* length, std::string* found = nullptr);
 
   // Whether the folder's listing was taken (it is, at most once, and only
-  // when an exact name is missing).
+  // when an exact name is missing, unless ListNow took it).
   bool Indexed() const { return indexed_; }
+
+  // Takes the listing at once, so that Length may then be called from
+  // several threads at the same time. A listing that fails is not tried
+  // again: a name that needs it fails with its status, as it would have
+  // failed when the listing was taken for that name.
+  void ListNow();
 
  private:
   // The listed name that `name` stands for: itself when listed (then
@@ -47,6 +53,7 @@ class FolderLookup {
   Folder& folder_;
   std::string path_;
   bool indexed_ = false;
+  Status listingFailed_;  // what ListNow met, when it failed
   PackedNames names_;  // as listed
   // Open addressing by the hash of a name ignoring case: 0 is empty, else
   // one more than the name's position in names_. Names equal ignoring case

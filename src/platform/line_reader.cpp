@@ -38,13 +38,19 @@ const char* FirstStop(const char* begin, const char* stop) {
 }  // namespace
 
 LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
-    : file_(file), mark_(mark), maxLine_(maxLine), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+    : file_(file),
+      mark_(mark),
+      maxLine_(maxLine),
+      // A file shorter than the buffer gets a buffer one byte longer than it,
+      // so that one short read finds its end: a TIC then costs no 64 KiB.
+      size_(file.Length() > 0 ? std::min(kBufferSize, static_cast<std::size_t>(file.Length()) + 1) : kBufferSize),
+      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
   end_ = 0;
-  status_ = file_.Read(buffer_.get(), kBufferSize, &end_);
+  status_ = file_.Read(buffer_.get(), size_, &end_);
   if (!status_.ok()) {
     atEnd_ = true;
     end_ = 0;
@@ -53,7 +59,7 @@ bool LineReader::Fill() {
   read_ += static_cast<std::int64_t>(end_);
   // A short read that reaches the length the file had when it was opened is
   // its end: a TIC then takes one read, not a second one that returns 0.
-  if (end_ == 0 || (end_ < kBufferSize && file_.Length() > 0 && read_ >= file_.Length())) {
+  if (end_ == 0 || (end_ < size_ && file_.Length() > 0 && read_ >= file_.Length())) {
     atEnd_ = true;
   }
   return end_ > 0;

@@ -37,6 +37,7 @@ class LineReader {
   SequentialFile& file_;
   EndMark mark_;
   std::size_t maxLine_;
+  std::size_t size_;  // of the buffer
   std::unique_ptr<char[]> buffer_;
   std::string spill_;  // a line that runs past the buffer's end, gathered
   std::size_t pos_ = 0;

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 #include "platform/env.h"
 #include "platform/program_path.h"
+#include "platform/write_queue.h"
 
 namespace fileroll {
 
@@ -216,19 +219,30 @@ class PosixLockedFile final : public LockedFile {
   Descriptor fd_;  // closing the last descriptor releases the lock
 };
 
+// With `background` the writes are made on a thread of their own, and a
+// read first waits for them. Reads may come from several threads at once.
 class PosixScratchFile final : public ScratchFile {
  public:
-  PosixScratchFile(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
+  PosixScratchFile(std::string folder, int fd, bool background) : folder_(std::move(folder)), fd_(fd) {
+    if (background) {
+      queue_ = std::make_unique<WriteQueue>([this](std::int64_t offset, std::string_view data) {
+        return WriteWholeAt(fd_.get(), folder_, offset, data);
+      });
+    }
+  }
   Status WriteAt(std::int64_t offset, std::string_view data) override {
+    if (queue_) return queue_->Add(offset, data);
     return WriteWholeAt(fd_.get(), folder_, offset, data);
   }
   Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    if (queue_) FILEROLL_TRY(queue_->Drain());
     return ReadWholeAt(fd_.get(), folder_, offset, buffer, n);
   }
 
  private:
   std::string folder_;
   Descriptor fd_;
+  std::unique_ptr<WriteQueue> queue_;  // last: gone before the descriptor
 };
 
 // A name for the temporary file of `target` that no other file has yet.
@@ -242,26 +256,31 @@ std::string TempName(const std::string& target, unsigned attempt) {
 
 class PosixTempFile final : public TempFile {
  public:
-  // `named`: the file already has the name `name`; else it has none yet.
-  PosixTempFile(std::string target, int fd, std::string name)
-      : target_(std::move(target)), fd_(fd), name_(std::move(name)) {}
+  // With `name` the file already has that name; else it has none yet. With
+  // `background` the writes are made on a thread of their own.
+  PosixTempFile(std::string target, int fd, std::string name, bool background)
+      : target_(std::move(target)), fd_(fd), name_(std::move(name)) {
+    if (background) {
+      queue_ = std::make_unique<WriteQueue>([this](std::int64_t, std::string_view data) { return WriteOut(data); });
+    }
+  }
   ~PosixTempFile() override {
+    queue_.reset();
     fd_.Reset();
     if (!name_.empty()) unlink(name_.c_str());
   }
 
-  Status Append(std::string_view data) override {
-    while (!data.empty()) {
-      const ssize_t put = Retried([&] { return write(fd_.get(), data.data(), data.size()); });
-      if (put < 0) return Errno(target_);
-      if (put == 0) return Status::FromErrno(target_, ENOSPC);
-      data.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return Status::Ok();
+  Status Append(std::string_view data) override { return queue_ ? queue_->Add(0, data) : WriteOut(data); }
+  Status Sync() override {
+    if (queue_) FILEROLL_TRY(queue_->Drain());
+    return SyncFd(fd_.get(), target_);
   }
-  Status Sync() override { return SyncFd(fd_.get(), target_); }
 
   Status Publish() override {
+    if (queue_) {
+      FILEROLL_TRY(queue_->Drain());
+      queue_.reset();
+    }
     if (name_.empty()) FILEROLL_TRY(GiveName());
     if (close(fd_.release()) != 0) return Errno(target_);
     if (Retried([&] { return rename(name_.c_str(), target_.c_str()); }) != 0) return Errno(target_);
@@ -285,9 +304,38 @@ class PosixTempFile final : public TempFile {
     return Errno(target_);
   }
 
+  Status WriteOut(std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t put = Retried([&] { return write(fd_.get(), data.data(), data.size()); });
+      if (put < 0) return Errno(target_);
+      if (put == 0) return Status::FromErrno(target_, ENOSPC);
+      data.remove_prefix(static_cast<std::size_t>(put));
+      written_ += put;
+    }
+    WriteBehind();
+    return Status::Ok();
+  }
+
+  // Starts writing out each full stretch of the file while the rest is
+  // still being made, so that Sync waits for little more than the last
+  // stretch: a report of sixty megabytes would otherwise wait for all of it
+  // there. Only a hint: Sync still reports what failed.
+  void WriteBehind() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr off_t kStretch = off_t{8} << 20;
+    while (written_ - started_ >= kStretch) {
+      (void)sync_file_range(fd_.get(), started_, kStretch, SYNC_FILE_RANGE_WRITE);
+      started_ += kStretch;
+    }
+#endif
+  }
+
   std::string target_;
   Descriptor fd_;
   std::string name_;
+  off_t written_ = 0;  // bytes appended
+  off_t started_ = 0;  // bytes whose writing out has been started
+  std::unique_ptr<WriteQueue> queue_;
 };
 
 mode_t NewFileMode() {
@@ -338,7 +386,7 @@ class PosixEnv final : public Env {
 #ifdef O_TMPFILE
     const int fd = open(FolderArgument(folder), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      *file = std::make_unique<PosixScratchFile>(folder, fd);
+      *file = std::make_unique<PosixScratchFile>(folder, fd, Cores() > 1);
       return Status::Ok();
     }
 #endif
@@ -348,7 +396,7 @@ class PosixEnv final : public Env {
     const int fd2 = mkostemp(name.data(), O_CLOEXEC);
     if (fd2 < 0) return Errno(folder);
     unlink(name.c_str());
-    *file = std::make_unique<PosixScratchFile>(folder, fd2);
+    *file = std::make_unique<PosixScratchFile>(folder, fd2, Cores() > 1);
     return Status::Ok();
   }
 
@@ -357,7 +405,7 @@ class PosixEnv final : public Env {
 #ifdef O_TMPFILE
     const int fd = open(FolderArgument(FolderOf(target)), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode());
     if (fd >= 0) {
-      *file = std::make_unique<PosixTempFile>(target, fd, std::string());
+      *file = std::make_unique<PosixTempFile>(target, fd, std::string(), Cores() > 1);
       return Status::Ok();
     }
     // A file system without nameless files says so in one of these ways.
@@ -368,7 +416,7 @@ class PosixEnv final : public Env {
     if (named < 0) return Errno(target);
     // mkstemp makes the file private; a report gets the mode any new file would.
     fchmod(named, NewFileMode());
-    *file = std::make_unique<PosixTempFile>(target, named, name);
+    *file = std::make_unique<PosixTempFile>(target, named, name, Cores() > 1);
     return Status::Ok();
   }
 
@@ -420,6 +468,18 @@ class PosixEnv final : public Env {
     return value == nullptr ? std::string() : std::string(value);
   }
 
+  // The cores of the affinity mask where the system has one (taskset, a
+  // container's cpuset), else every core on line.
+  unsigned Cores() override {
+#ifdef CPU_COUNT
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+      return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    const unsigned online = std::thread::hardware_concurrency();
+    return online > 0 ? online : 1;
+  }
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/env.h"
@@ -196,19 +198,24 @@ class WindowsLockedFile final : public LockedFile {
   Descriptor fd_;  // closing the handle releases its lock
 };
 
+// A transfer is a seek and a read or write: one at a time, as the report
+// reads descriptions back on several threads.
 class WindowsScratchFile final : public ScratchFile {
  public:
   WindowsScratchFile(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
   Status WriteAt(std::int64_t offset, std::string_view data) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
     return WriteWholeAt(fd_.get(), folder_, offset, data);
   }
   Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
     return ReadWholeAt(fd_.get(), folder_, offset, buffer, n);
   }
 
  private:
   std::string folder_;
   Descriptor fd_;
+  std::mutex mutex_;
 };
 
 // Windows has no file without a name: the temporary one carries the
@@ -350,6 +357,11 @@ class WindowsEnv final : public Env {
   std::string Variable(const char* name) override {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
+  }
+
+  unsigned Cores() override {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <future>
 #include <memory>
 #include <functional>
 #include <new>
@@ -7,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/beside.h"
 #include "base/format.h"
 #include "config/run_context.h"
 #include "intake/desc_store.h"
 #include "intake/seen_list.h"
 #include "intake/tic_scan.h"
 #include "lists/ordering.h"
+#include "platform/file_lookup.h"
 #include "platform/program_path.h"
 #include "report/report_file.h"
 #include "report/template.h"
@@ -67,6 +70,31 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   return Status::Ok();
 }
 
+// Lists the TICs, opens the seen-list (a killed run's post finished or
+// undone first, under the lock) and takes in the TICs not reported yet. The
+// listings go on return: a large first run needs the room for the ordering
+// and the report.
+Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
+              EntryList& entries, DescStore& descriptions) {
+  FolderLookup filesLookup(files, ctx.paths.FilesPath);
+  // With several readers FilesPath is listed while TicPath and the seen-list
+  // are read: the readers then look names up in it without a lock. With one,
+  // the folder is listed only if a name needs it.
+  std::future<void> filesListed;
+  if (ctx.readers > 1) filesListed = Beside(true, [&filesLookup] { filesLookup.ListNow(); });
+  PackedNames names;
+  FILEROLL_TRY(ListTics(tics, &names));
+  // Opened before the first TIC is checked; it is not touched when there is
+  // no TIC at all.
+  const bool unfinishedPost = post != nullptr && post->HasJournal();
+  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+    const auto recover = [post](LockedFile& file) { return post->Recover(file); };
+    FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
+  }
+  if (filesListed.valid()) filesListed.get();
+  return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions);
+}
+
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
 Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::ostream& console,
@@ -89,28 +117,18 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
 
   place = "TIC scan";
-  PackedNames names;
-  FILEROLL_TRY(ListTics(*tics, &names));
-  // Opened before the first TIC is checked; it is not touched when there is
-  // no TIC at all.
   SeenList seen;
-  const bool unfinishedPost = post && post->HasJournal();
-  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
-    // A killed run's post is finished or undone first, under the lock.
-    const auto recover = [&post](LockedFile& file) { return post->Recover(file); };
-    FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
-  }
   EntryList entries;
   DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
-  FILEROLL_TRY(ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, descriptions));
+  FILEROLL_TRY(TakeIn(ctx, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
   seen.EndLookups();
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
 
   place = "ordering";
   if (ctx.settings.LongNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName);
+    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName, ctx.readers);
   } else {
-    OrderEntries(entries, ctx.settings.SortByName);
+    OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
   }
   place = "report";
   commit.RemoveLeftovers(seen);
@@ -141,6 +159,7 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
   try {
     RunContext ctx;
     ctx.env = &env;
+    ctx.readers = TicReaders(env.Cores());
     const Status status = Steps(ctx, argv, commit, console, place);
     if (!status.ok()) return Fail(errors, commit.Abandon(status));
     return kExitOk;
