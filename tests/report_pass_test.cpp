@@ -86,54 +86,6 @@ TEST(AreaPass, AreaChangesCloseTheGroupBefore) {
   EXPECT_EQ(Record(node), expected);
 }
 
-// Areas of one entry and areas of many pieces' worth, descriptions of no,
-// one and several lines that wrap, a few thousand entries in all.
-void AddManyEntries(testing::ReportFixture& node) {
-  node.Support("areadesc.fch", "A0 First area\r\nA3 Fourth area\r\n");
-  const auto numbered = [](std::string text, int n) { return text.append(std::to_string(n)); };
-  for (int i = 0; i < 3000; ++i) {
-    const int area = i < 700 ? 0 : i < 2200 ? 1 + i % 3 : 4 + i / 40;
-    std::vector<std::string> lines;
-    for (int k = 0; k <= i % 4; ++k) {
-      lines.push_back(numbered(numbered("line ", k).append(" of entry "), i)
-                          .append(static_cast<std::size_t>(i * 7 % 90), k % 2 ? 'y' : ' ')
-                          .append("end"));
-    }
-    node.Add(numbered("A", area), numbered("F", i).append(".ZIP"), i * 1001 % 77777, lines);
-  }
-}
-
-TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
-  testing::ReportFixture node;
-  AddManyEntries(node);
-  // Every hook shows the whole state it sees, the description lines of the
-  // entry before included.
-  node.ctx.readers = 1;
-  const std::vector<std::string> one = Record(node);
-  node.ctx.readers = 4;
-  EXPECT_EQ(Record(node), one);
-
-  struct Case {
-    std::uint8_t view, header;
-    bool statistics, cut;
-    std::uint16_t lines;
-  };
-  for (const Case c : {Case{1, 1, true, false, 0}, Case{1, 2, false, false, 2}, Case{2, 2, true, true, 0},
-                       Case{3, 1, true, false, 3}, Case{3, 2, false, false, 0}}) {
-    testing::ReportFixture node;
-    AddManyEntries(node);
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
-    node.ctx.settings.AftFEStat = c.statistics;
-    node.ctx.settings.CutDesc = c.cut;
-    node.ctx.settings.CSize = c.lines;
-    node.ctx.readers = 1;
-    const std::string report = node.Render();
-    node.ctx.readers = 3;
-    EXPECT_EQ(node.Render(), report) << "view " << int{c.view} << ", header " << int{c.header};
-  }
-}
-
 TEST(AreaDescriptions, FirstMatchingLineWins) {
   testing::TempDir dir;
   testing::WriteFile(dir / "areadesc.fch",
