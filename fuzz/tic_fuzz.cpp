@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (s.UseDupes) FUZZ_CHECK(OpenSeenList(ctx, names, seen).ok());
   EntryList entries;
   DescStore kept(env, "/node/exe/");
-  FUZZ_CHECK(ScanTics(ctx, ScanFolders{*tics, *files}, names, seen, entries, kept).ok());
+  FolderLookup lookup(*files, ctx.paths.FilesPath);
+  FUZZ_CHECK(ScanTics(ctx, ScanFolders{*tics, lookup}, names, seen, entries, kept).ok());
   FUZZ_CHECK(OnlyFilesLookedAt(env));
   FUZZ_CHECK(FileCount(entries) <= 1);
   for (const FileEntry& entry : entries.records()) {
