@@ -41,14 +41,6 @@ void FillNode(const std::string& node) {
   }
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The report and seen-list of a private copy of the program in the node
 // folder, run from there: what every set-up must give.
 struct Outcome {
@@ -117,8 +109,8 @@ TEST(NodeSetup, AnInstalledProgramUsesTheNodeOfFilerollDirOrOfItsLink) {
     const Outcome expected = c.readSettings.empty() ? plain : PrivateCopy(c.readSettings);
     EXPECT_EQ(ReadFile(node + "report.txt"), expected.report);
     EXPECT_EQ(ReadFile(node + "fileroll.dup"), expected.seen);
-    EXPECT_EQ(Names(bin), std::vector<std::string>{"fileroll"});
-    EXPECT_EQ(Names(cwd), c.cwdSettings.empty() ? std::vector<std::string>{}
+    EXPECT_EQ(testing::FolderNames(bin), std::vector<std::string>{"fileroll"});
+    EXPECT_EQ(testing::FolderNames(cwd), c.cwdSettings.empty() ? std::vector<std::string>{}
                                                 : std::vector<std::string>{"fileroll.cfg"});
   }
 }

@@ -30,15 +30,6 @@ std::string PostKeys(const std::string& pktDir) {
   return Lines({"PKTDIR " + pktDir, "ECHO NEWFILES", std::string("ADDRESS ") + kAddress, "ORIGIN Test node"});
 }
 
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A node with a seen-list, last week's report and three new TICs.
 void SmallNode(const E2eNode& node, const std::string& settings) {
   node.Support("fileroll.cfg", settings);
@@ -79,7 +70,7 @@ TEST(PacketPostSettings, BadSettingsFailTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(FileExists(node.Report()));
     EXPECT_EQ(ReadFile(node.Dup()), Lines({"OLD"}));
-    EXPECT_EQ(FolderNames(node.dir / "pkt"), std::vector<std::string>{});
+    EXPECT_EQ(testing::FolderNames(node.dir / "pkt"), std::vector<std::string>{});
     // Nothing new beside the program either: no serials, no journal.
     std::vector<std::string> after = testing::Litter(node);
     after.push_back("report.txt");
@@ -98,7 +89,7 @@ TEST(PacketPostSettings, WithoutAPktDirLineNothingIsWrittenToAPacketFolder) {
     const testing::ProgramResult run = node->Run();
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
-  EXPECT_EQ(FolderNames(keys.dir / "pkt"), std::vector<std::string>{});
+  EXPECT_EQ(testing::FolderNames(keys.dir / "pkt"), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(keys.Report()), ReadFile(plain.Report()));
   EXPECT_EQ(ReadFile(keys.Dup()), ReadFile(plain.Dup()));
   EXPECT_EQ(testing::Litter(keys), (std::vector<std::string>{"fileroll.cfg", "fileroll.dup", "header.tpl", "pkt",

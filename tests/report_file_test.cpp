@@ -13,15 +13,6 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The earlier report stays whole until the new one replaces it in one step.
 TEST(ReportFile, ReplacesTheReportOnlyWhenPublished) {
   TempDir dir;
@@ -37,7 +28,7 @@ TEST(ReportFile, ReplacesTheReportOnlyWhenPublished) {
     ASSERT_TRUE(out.Publish(SystemEnv()).ok());
   }
   EXPECT_EQ(ReadFile(dir / "report.txt"), "first\r\n" + big);
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.txt"});
+  EXPECT_EQ(testing::FolderNames(dir.path()), std::vector<std::string>{"report.txt"});
 }
 
 // Every write is converted to the report's set: CP866 pieces byte by byte,
@@ -81,7 +72,7 @@ TEST(ReportFile, FailuresNameTheReportAndTheReason) {
   folder.Line("text");
   ASSERT_TRUE(folder.Finish().ok());
   EXPECT_EQ(folder.Publish(SystemEnv()).message(), "cannot create report " + (dir / "folder") + ": Is a directory");
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"folder"});
+  EXPECT_EQ(testing::FolderNames(dir.path()), std::vector<std::string>{"folder"});
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
 

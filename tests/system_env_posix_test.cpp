@@ -87,9 +87,7 @@ TEST(SystemEnv, ATempFileReplacesItsTargetOnlyWhenPublished) {
   ASSERT_TRUE(file->Publish().ok());
   ASSERT_TRUE(env.SyncFolder(dir.path()).ok());
   EXPECT_EQ(testing::ReadFile(dir / "report.txt"), "this week");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"report.txt"});
+  EXPECT_EQ(testing::FolderNames(dir.path()), std::vector<std::string>{"report.txt"});
   struct stat st;
   ASSERT_EQ(stat((dir / "report.txt").c_str(), &st), 0);
   const mode_t mask = umask(0);

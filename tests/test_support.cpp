@@ -57,6 +57,13 @@ bool FileExists(const std::string& path) {
 
 void MakeDir(const std::string& path) { fs::create_directories(path); }
 
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 Status StringFile::Read(char* buffer, std::size_t n, std::size_t* got) {
   *got = std::min({n, chunk_, bytes_.size() - at_});
   if (at_ + *got > failAt_ || (at_ == failAt_ && failAt_ < bytes_.size())) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 
@@ -49,6 +50,8 @@ class StringFile final : public SequentialFile {
 };
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 void MakeDir(const std::string& path);
 
 // The system's files with a clock and free space the test sets.

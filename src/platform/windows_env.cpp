@@ -17,10 +17,13 @@
 #include <thread>
 #include <utility>
 
+#include "platform/descriptor.h"
 #include "platform/env.h"
 #include "platform/program_path.h"
 
 namespace fileroll {
+
+void CloseDescriptor(int fd) { _close(fd); }
 
 namespace {
 
@@ -32,22 +35,6 @@ Status Errno(const std::string& path) { return Status::FromErrno(path, errno); }
 
 bool Nameable(const std::string& name) { return name.find('\0') == std::string::npos; }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Reset(); }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void Reset() {
-    if (fd_ >= 0) _close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 Status ReadWholeAt(int fd, const std::string& path, std::int64_t offset, char* buffer, std::size_t n) {
   while (n > 0) {
