@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/charset.h"
 #include "report/area_desc.h"
 #include "report/area_pass.h"
+#include "report/write_report.h"
 #include "report_fixture.h"
 
 namespace fileroll {
@@ -84,6 +90,118 @@ TEST(AreaPass, AreaChangesCloseTheGroupBefore) {
       "ReportClose A 4.ZIP area=1/40 total=4/100 line=2 first=no desc=First area head=",
   };
   EXPECT_EQ(Record(node), expected);
+}
+
+// Areas of one entry and areas of many pieces' worth, descriptions of one
+// to four lines that wrap, names too long for the name field and names and
+// lines in UTF-8 and CP866, a few thousand entries in all. Some areas lack
+// areadesc.fch's line and take one from a TIC of theirs, not the first.
+void AddManyEntries(testing::ReportFixture& node) {
+  node.Support("areadesc.fch", "A0 First area\r\nA3 Fourth area\r\n");
+  const auto numbered = [](std::string text, int n) { return text.append(std::to_string(n)); };
+  for (int i = 0; i < 3000; ++i) {
+    const int area = i < 700 ? 0 : i < 2200 ? 1 + i % 3 : 4 + i / 40;
+    std::vector<std::string> lines;
+    for (int k = 0; k <= i % 4; ++k) {
+      lines.push_back(numbered(numbered(i % 5 ? "line " : "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 ", k)
+                                   .append(" of entry "),
+                               i)
+                          .append(static_cast<std::size_t>(i * 7 % 90), k % 2 ? 'y' : ' ')
+                          .append("end"));
+    }
+    std::string name = numbered("F", i).append(i % 11 ? ".ZIP" : "-a-name-longer-than-the-field.tar.xz");
+    if (i % 13 == 0) name.insert(0, "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-");
+    node.Add(numbered("A", area), name, i * 1001 % 77777, lines);
+    if (area > 4 && i % 40 == 3) node.ticAreaDescs[node.entries.Fetch(i + 1).TicName] = numbered("From a TIC ", i);
+  }
+}
+
+// The report with its copy for a packet: its bytes and where messages may
+// begin.
+std::pair<std::string, std::vector<std::size_t>> RenderWithBreaks(testing::ReportFixture& node) {
+  const DescriptionSource describe = [&node](const FileEntry& entry, DescList& list) {
+    ResetDescList(list);
+    for (const std::string& text : node.descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
+    return Status::Ok();
+  };
+  const AreaDescSource ticAreaDesc = [&node](const FileEntry& entry, std::string* areaDesc) {
+    const auto found = node.ticAreaDescs.find(entry.TicName);
+    *areaDesc = found == node.ticAreaDescs.end() ? "" : found->second;
+    return Status::Ok();
+  };
+  ReportFile out(node.ctx.paths.OutPutName);
+  EXPECT_TRUE(out.Create(node.env).ok());
+  out.KeepCopy();
+  EXPECT_TRUE(WriteReport(node.ctx, node.entries, describe, out, ticAreaDesc).ok());
+  EXPECT_TRUE(out.Publish(node.env).ok());
+  EXPECT_EQ(out.copy()->bytes, testing::ReadFile(node.ctx.paths.OutPutName));
+  return {out.copy()->bytes, out.copy()->breaks};
+}
+
+TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
+  testing::ReportFixture node;
+  AddManyEntries(node);
+  // Every hook shows the whole state it sees, the description lines of the
+  // entry before included.
+  node.ctx.readers = 1;
+  const std::vector<std::string> one = Record(node);
+  node.ctx.readers = 4;
+  EXPECT_EQ(Record(node), one);
+
+  struct Case {
+    std::uint8_t view, header;
+    bool statistics, cut, longNames, ticAreaDesc;
+    Charset charset;
+    std::uint16_t lines;
+  };
+  for (const Case c : {Case{1, 1, true, false, false, false, Charset::kCp866, 0},
+                       Case{1, 2, false, false, true, true, Charset::kUtf8, 2},
+                       Case{2, 2, true, true, true, false, Charset::kKoi8r, 0},
+                       Case{2, 1, true, false, false, true, Charset::kUtf8, 0},
+                       Case{3, 1, true, false, true, true, Charset::kCp1251, 3},
+                       Case{3, 2, false, false, false, false, Charset::kUtf8, 0}}) {
+    testing::ReportFixture node;
+    AddManyEntries(node);
+    node.ctx.settings.View = c.view;
+    node.ctx.settings.Header = c.header;
+    node.ctx.settings.AftFEStat = c.statistics;
+    node.ctx.settings.CutDesc = c.cut;
+    node.ctx.settings.LongNames = c.longNames;
+    node.ctx.settings.TicAreaDesc = c.ticAreaDesc;
+    node.ctx.settings.ReportCharset = c.charset;
+    node.ctx.settings.CSize = c.lines;
+    node.ctx.readers = 1;
+    const auto report = RenderWithBreaks(node);
+    node.ctx.readers = 3;
+    const auto pieces = RenderWithBreaks(node);
+    std::string which = "view ";
+    which.append(std::to_string(c.view)).append(", ").append(CharsetName(c.charset));
+    EXPECT_EQ(pieces.first, report.first) << which;
+    EXPECT_EQ(pieces.second, report.second) << which;
+    EXPECT_EQ(report.second.size(), 2999u) << which;  // before every entry but the first
+  }
+}
+
+TEST(AreaPass, PiecesOnThreadsReturnTheFirstFailureInReportOrder) {
+  testing::ReportFixture node;
+  AddManyEntries(node);
+  const std::string early = node.entries.Fetch(1700).TicName;
+  const std::string late = node.entries.Fetch(2900).TicName;
+  const DescriptionSource describe = [&](const FileEntry& entry, DescList& list) {
+    if (entry.TicName == early || entry.TicName == late) return Status::Failed(entry.TicName, "Input/output error");
+    ResetDescList(list);
+    AddDescLine(list, DescLine{"line"});
+    return Status::Ok();
+  };
+  for (const unsigned readers : {1u, 4u}) {
+    node.ctx.readers = readers;
+    ReportFile out(node.ctx.paths.OutPutName);
+    ASSERT_TRUE(out.Create(node.env).ok());
+    PassState state;
+    EXPECT_EQ(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out).message(),
+              early + ": Input/output error")
+        << readers;
+  }
 }
 
 TEST(AreaDescriptions, FirstMatchingLineWins) {

@@ -1,7 +1,13 @@
 #include "report/area_pass.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "base/charset.h"
 #include "base/format.h"
+#include "base/in_order.h"
 #include "base/text.h"
 #include "report/area_desc.h"
 #include "report/wrapping.h"
@@ -58,24 +64,45 @@ void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
   }
 }
 
-}  // namespace
+// What every entry of one pass is written with.
+struct PassInputs {
+  const RunContext& ctx;
+  const EntryList& entries;
+  const Layout& layout;
+  const DescriptionSource& describe;
+  const AreaDescriptions& areaDescriptions;
+  const AreaDescSource& ticAreaDesc;
+};
 
-Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
-                     const DescriptionSource& describe, PassState& s, ReportFile& out,
-                     const AreaDescSource& ticAreaDesc) {
-  const Settings& settings = ctx.settings;
-  AreaDescriptions areaDescriptions;
-  FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
-  const Page page{ctx, s, out};
+// What reaching an entry of `area` changes before anything is written:
+// SameArea false means the entry opens an area.
+void EnterEntry(const std::string& area, PassState& s) {
+  if (s.SameArea && s.PrevArea != area) s.SameArea = false;
+  s.PrevArea = area;
+}
+
+void CountEntry(std::int64_t size, PassState& s) {
+  ++s.AreaFiles;
+  s.AreaBytes += size;
+  ++s.TotalFiles;
+  s.TotalBytes += size;
+}
+
+// Writes the entries at positions first to last, the pass standing where
+// entry first - 1 left it.
+Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t last, PassState& s,
+                      ReportFile& out) {
+  const Settings& settings = in.ctx.settings;
+  const Layout& layout = in.layout;
+  const Page page{in.ctx, s, out};
   DescList descriptions;
-  const std::int64_t count = FileCount(entries);
-  for (std::int64_t i = 1; i <= count; ++i) {
+  const std::int64_t count = FileCount(in.entries);
+  for (std::int64_t i = first; i <= last; ++i) {
     s.DescWidth = layout.DescWidth;
     s.DescLineNo = 0;
-    s.entry = FetchEntry(entries, i);
+    s.entry = FetchEntry(in.entries, i);
 
-    if (s.SameArea && s.PrevArea != s.entry.Area) s.SameArea = false;
-    s.PrevArea = s.entry.Area;
+    EnterEntry(s.entry.Area, s);
     if (s.NotFirst && !s.SameArea) {
       layout.AreaClose(page);
       out.MarkBreak();  // an area's heading stays with its first entry
@@ -85,7 +112,7 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
       out.MarkBreak();
     }
     if (!s.SameArea) {
-      FILEROLL_TRY(DescribeArea(ctx, areaDescriptions, ticAreaDesc, entries, i, s));
+      FILEROLL_TRY(DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, i, s));
       layout.AreaOpen(page);
       s.AreaFiles = 0;
       s.AreaBytes = 0;
@@ -93,8 +120,8 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
     s.SameArea = true;
     s.NotFirst = true;
 
-    FILEROLL_TRY(describe(s.entry, descriptions));
-    StartDescription(ctx, s, FetchDescLine(descriptions, 1).Text);
+    FILEROLL_TRY(in.describe(s.entry, descriptions));
+    StartDescription(in.ctx, s, FetchDescLine(descriptions, 1).Text);
     if (!settings.CutDesc) SplitDescription(s, layout.DescWidth);
 
     s.NameOf = TicTextCharset(s.entry.FileName, settings.ReportCharset);
@@ -102,20 +129,116 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
     if (s.NameApart) WriteNameLines(page, layout, s);
     layout.FileLine(page);
     ++s.DescLineNo;
-    ++s.AreaFiles;
-    s.AreaBytes += s.entry.Size;
-    ++s.TotalFiles;
-    s.TotalBytes += s.entry.Size;
+    CountEntry(s.entry.Size, s);
 
     WriteContinuations(page, s, layout.ContinuationLine);
     for (std::int64_t k = 2; k <= DescCount(descriptions); ++k) {
-      StartDescription(ctx, s, FetchDescLine(descriptions, k).Text);
+      StartDescription(in.ctx, s, FetchDescLine(descriptions, k).Text);
       WriteContinuations(page, s, layout.ContinuationLine);
     }
 
     if (i == count) layout.ReportClose(page);
   }
   return Status::Ok();
+}
+
+// Entries written as one piece by one thread: enough to make handing it
+// over cheap, few enough that the pieces waiting to be put in place take
+// little memory.
+constexpr std::int64_t kEntriesPerPiece = 128;
+
+// Where a piece starts: the pass before the entry ahead of it, and the
+// position of the first entry of the area the pass is in there.
+struct PieceStart {
+  PassState state;
+  std::int64_t areaFirst = 1;
+};
+
+// A piece as one thread wrote it, and the pass as it left its last entry.
+struct Piece {
+  Status status;
+  std::unique_ptr<ReportFile> made;
+  PassState state;
+};
+
+// Walks the entries without writing (which area, and the counters, are all
+// that lasts from one entry to the next) to where each piece but the first
+// starts.
+std::vector<PieceStart> PieceStarts(const EntryList& entries, std::size_t pieces, const PassState& s) {
+  std::vector<PieceStart> starts(pieces);
+  starts[0].state = s;
+  PassState walked = s;
+  std::int64_t areaFirst = 1;
+  const std::int64_t count = FileCount(entries);
+  for (std::int64_t i = 1; i <= count; ++i) {
+    const auto piece = static_cast<std::size_t>(i / kEntriesPerPiece);
+    if (i % kEntriesPerPiece == 0 && piece < pieces) starts[piece] = PieceStart{walked, areaFirst};
+    const FileEntry& entry = FetchEntry(entries, i);
+    EnterEntry(entry.Area, walked);
+    if (!walked.SameArea) {
+      areaFirst = i;
+      walked.AreaFiles = 0;
+      walked.AreaBytes = 0;
+    }
+    walked.SameArea = true;
+    walked.NotFirst = true;
+    CountEntry(entry.Size, walked);
+  }
+  return starts;
+}
+
+// Makes piece k. The entry ahead of it is written once more, to nowhere,
+// from the pass as it stood before that entry (its area described again
+// unless the entry opens it): the pass then stands exactly where one thread
+// would have it, description lines and all.
+void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first, std::int64_t last,
+               const ReportFile& out, Piece& piece) {
+  piece.state = start.state;
+  const Charset charset = in.ctx.settings.ReportCharset;
+  if (first > 1) {
+    PassState& s = piece.state;
+    s.entry = FetchEntry(in.entries, first - 1);
+    if (s.SameArea && s.PrevArea == s.entry.Area) {
+      piece.status = DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, start.areaFirst, s);
+    }
+    ReportFile nowhere(charset, false);
+    if (piece.status.ok()) piece.status = WritePositions(in, first - 1, first - 1, s, nowhere);
+  }
+  piece.made = std::make_unique<ReportFile>(charset, out.copy().has_value());
+  if (piece.status.ok()) piece.status = WritePositions(in, first, last, piece.state, *piece.made);
+}
+
+// With several threads the entries are cut into pieces, made on whichever
+// thread is free and put into the report in order. The first failure in
+// report order is the one returned.
+Status WritePieces(const PassInputs& in, PassState& s, ReportFile& out) {
+  const std::int64_t count = FileCount(in.entries);
+  const auto pieces = static_cast<std::size_t>((count + kEntriesPerPiece - 1) / kEntriesPerPiece);
+  const auto first = [](std::size_t k) { return static_cast<std::int64_t>(k) * kEntriesPerPiece + 1; };
+  const std::vector<PieceStart> starts = PieceStarts(in.entries, pieces, s);
+  return InOrder<Piece>(
+      pieces, in.ctx.readers,
+      [&](std::size_t k, Piece& piece) {
+        MakePiece(in, starts[k], first(k), std::min(count, first(k + 1) - 1), out, piece);
+      },
+      [&](std::size_t k, Piece& piece) {
+        FILEROLL_TRY(piece.status);
+        out.Splice(*piece.made);
+        if (k + 1 == pieces) s = std::move(piece.state);
+        return Status::Ok();
+      });
+}
+
+}  // namespace
+
+Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
+                     const DescriptionSource& describe, PassState& s, ReportFile& out,
+                     const AreaDescSource& ticAreaDesc) {
+  AreaDescriptions areaDescriptions;
+  FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
+  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc};
+  if (ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece) return WritePieces(in, s, out);
+  return WritePositions(in, 1, FileCount(entries), s, out);
 }
 
 }  // namespace fileroll

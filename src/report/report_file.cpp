@@ -6,13 +6,14 @@ namespace fileroll {
 
 namespace {
 
-// Big enough that a report costs a handful of writes per megabyte.
-constexpr std::size_t kBufferSize = 64 * 1024;
-
 constexpr std::string_view kCannotCreate = "cannot create report ";
 constexpr std::string_view kCannotWrite = "cannot write report ";
 
 }  // namespace
+
+ReportFile::ReportFile(Charset charset, bool marks) : inMemory_(true), charset_(charset) {
+  if (marks) copy_.emplace();
+}
 
 Status ReportFile::Create(Env& env) {
   FILEROLL_TRY(env.NewTempFile(path_, &file_).About(kCannotCreate));
@@ -21,14 +22,14 @@ Status ReportFile::Create(Env& env) {
 }
 
 void ReportFile::Write(std::string_view cp866) {
-  if (file_ == nullptr) return;
+  if (!Open()) return;
   // A CP866 report takes the bytes as they are, without looking at them.
   if (charset_ == Charset::kCp866) {
     buffer_.append(cp866);
   } else {
     AppendConverted(buffer_, cp866, charset_);
   }
-  if (buffer_.size() >= kBufferSize) Flush();
+  Grew();
 }
 
 void ReportFile::Write(std::string_view text, Charset of) {
@@ -36,9 +37,9 @@ void ReportFile::Write(std::string_view text, Charset of) {
     Write(text);
     return;
   }
-  if (file_ == nullptr) return;
+  if (!Open()) return;
   AppendFromUtf8(buffer_, text, charset_);
-  if (buffer_.size() >= kBufferSize) Flush();
+  Grew();
 }
 
 void ReportFile::Line(std::string_view text) {
@@ -47,7 +48,7 @@ void ReportFile::Line(std::string_view text) {
 }
 
 void ReportFile::Fill(std::size_t n, char c) {
-  if (file_ == nullptr) return;
+  if (!Open()) return;
   if (charset_ == Charset::kCp866 || static_cast<unsigned char>(c) < 0x80) {
     buffer_.append(n, c);
   } else {
@@ -55,7 +56,7 @@ void ReportFile::Fill(std::size_t n, char c) {
     AppendConverted(glyph, std::string_view(&c, 1), charset_);
     for (std::size_t i = 0; i < n; ++i) buffer_.append(glyph);
   }
-  if (buffer_.size() >= kBufferSize) Flush();
+  Grew();
 }
 
 void ReportFile::Fitted(std::string_view text, std::size_t width, char fill, Charset of) {
@@ -81,6 +82,21 @@ void ReportFile::MarkHeaderEnd() {
 
 void ReportFile::MarkEndStart() {
   if (copy_) copy_->endStart = copy_->bytes.size() + buffer_.size();
+}
+
+// A piece is most of a buffer's worth: handed to the file as it is, after
+// what is buffered. Its marks count from its own start, a line's start.
+void ReportFile::Splice(const ReportFile& piece) {
+  if (file_ == nullptr) return;
+  if (!buffer_.empty()) Flush();
+  if (file_ == nullptr) return;
+  if (copy_ && piece.copy_) {
+    const std::size_t at = copy_->bytes.size();
+    for (const std::size_t mark : piece.copy_->breaks) copy_->breaks.push_back(at + mark);
+    copy_->bytes += piece.buffer_;
+  }
+  const Status written = file_->Append(piece.buffer_);
+  if (!written.ok()) Fail(written.About(kCannotWrite));
 }
 
 void ReportFile::Flush() {

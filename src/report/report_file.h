@@ -31,6 +31,9 @@ class ReportFile {
  public:
   // `path` is the report's name (OutPutName).
   explicit ReportFile(std::string path) : path_(std::move(path)) {}
+  // A piece of a report, made in memory on any thread in `charset` and put
+  // into the report by Splice; with `marks` it keeps its break marks.
+  ReportFile(Charset charset, bool marks);
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
@@ -58,6 +61,9 @@ class ReportFile {
   void Fitted(std::string_view text, std::size_t width, char fill, Charset of = Charset::kCp866);
   void EndLine() { Write(kLineEnd); }
 
+  // Appends a piece's bytes as they are, and its break marks.
+  void Splice(const ReportFile& piece);
+
   // Keeps a copy of every byte and the marks below, for the packet that
   // posts the report. Without it the marks cost nothing.
   void KeepCopy() { copy_.emplace(); }
@@ -75,12 +81,21 @@ class ReportFile {
   const std::string& path() const { return path_; }
 
  private:
+  bool Open() const { return file_ != nullptr || inMemory_; }
+  // Called after every append: a full buffer goes to the file.
+  void Grew() {
+    if (buffer_.size() >= kBufferSize && file_ != nullptr) Flush();
+  }
   void Flush();
   void Fail(Status failure);
+
+  // Big enough that a report costs a handful of writes per megabyte.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   std::string path_;
   std::unique_ptr<TempFile> file_;
   std::string buffer_;  // in the report's set
+  bool inMemory_ = false;  // a piece: its bytes stay in buffer_
   Charset charset_ = Charset::kCp866;
   Status failure_;  // the first failure of a write
   std::optional<ReportCopy> copy_;
