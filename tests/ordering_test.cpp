@@ -24,13 +24,13 @@ EntryList ListOf(const std::vector<Admitted>& admitted) {
 
 std::vector<std::string> TicsOf(const EntryList& list) {
   std::vector<std::string> tics;
-  for (const FileEntry& e : list.records()) tics.push_back(e.TicName);
+  for (std::int64_t k = 1; k <= FileCount(list); ++k) tics.push_back(FetchEntry(list, k).TicName);
   return tics;
 }
 
 std::vector<std::string> NamesOf(const EntryList& list) {
   std::vector<std::string> names;
-  for (const FileEntry& e : list.records()) names.push_back(e.FileName);
+  for (std::int64_t k = 1; k <= FileCount(list); ++k) names.push_back(FetchEntry(list, k).FileName);
   return names;
 }
 
@@ -166,6 +166,11 @@ TEST(Ordering, EqualsTheLiteralPassesOnRandomListsWithManyTies) {
       OrderEntries(fast, byName);
       literal::OrderEntries(literal, byName);
       ASSERT_EQ(TicsOf(fast), TicsOf(literal)) << "round " << round << (byName ? " name" : " ext");
+      // The order is kept beside the entries: a list ordered again is
+      // ordered from the positions it has now.
+      OrderEntries(fast, !byName);
+      literal::OrderEntries(literal, !byName);
+      ASSERT_EQ(TicsOf(fast), TicsOf(literal)) << "round " << round << (byName ? " name" : " ext") << " again";
     }
   }
 }

@@ -27,18 +27,37 @@ struct DescLine {
 template <typename Record>
 class PositionList {
  public:
-  void Reset() { records_.clear(); }
+  void Reset() {
+    records_.clear();
+    order_.clear();
+  }
+  // Before any Reorder.
   void Add(const Record& record) { records_.push_back(record); }
   void Add(Record&& record) { records_.push_back(std::move(record)); }
   // The record at position k, 1 <= k <= Count().
-  const Record& Fetch(std::int64_t k) const { return records_[static_cast<std::size_t>(k - 1)]; }
+  const Record& Fetch(std::int64_t k) const {
+    const auto at = static_cast<std::size_t>(k - 1);
+    return records_[order_.empty() ? at : order_[at]];
+  }
   std::int64_t Count() const { return static_cast<std::int64_t>(records_.size()); }
 
+  // From now on position k holds what position order[k - 1] + 1 held. The
+  // records stay where they are: moving a million of them into place costs
+  // more than all the look-ups through the order.
+  void Reorder(std::vector<std::uint32_t> order) {
+    if (!order_.empty()) {
+      for (std::uint32_t& at : order) at = order_[at];
+    }
+    order_ = std::move(order);
+  }
+
+  // The records as added, whatever the order.
   std::vector<Record>& records() { return records_; }
   const std::vector<Record>& records() const { return records_; }
 
  private:
   std::vector<Record> records_;
+  std::vector<std::uint32_t> order_;  // empty: as added
 };
 
 using EntryList = PositionList<FileEntry>;

@@ -241,44 +241,30 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
       [](std::size_t, bool&) { return Status::Ok(); });
 }
 
-// The record slot[k] goes to position k, each cycle of the permutation
-// followed in place: a second list of a million entries is never needed.
-void Permute(std::vector<FileEntry>& records, std::vector<std::uint32_t>& slot) {
-  for (std::uint32_t start = 0; start < slot.size(); ++start) {
-    if (slot[start] == start) continue;
-    FileEntry first = std::move(records[start]);
-    std::uint32_t at = start;
-    while (slot[at] != start) {
-      const std::uint32_t from = slot[at];
-      records[at] = std::move(records[from]);
-      slot[at] = at;
-      at = from;
-    }
-    records[at] = std::move(first);
-    slot[at] = at;
-  }
-}
-
-// The order of the passes, as slots: position k is to hold record slot[k].
+// The order of the passes, as slots: position k is to hold what position
+// slot[k] held (both from 0).
 // With more than one thread the names are ranked beside the area pass, and
 // the later passes share out their runs.
-std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool SortByName, bool ignoreCase,
+std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool SortByName, bool ignoreCase,
                                    unsigned threads) {
-  const std::size_t n = records.size();
+  const std::size_t n = static_cast<std::size_t>(FileCount(entries));
+  const auto at = [&entries](std::size_t i) -> const FileEntry& {
+    return FetchEntry(entries, static_cast<std::int64_t>(i) + 1);
+  };
   // Only names compared ignoring case need copies.
   std::vector<std::string> upperNames;
   if (ignoreCase) {
     upperNames.reserve(n);
-    for (const FileEntry& record : records) upperNames.push_back(UpperCase(record.FileName));
+    for (std::size_t i = 0; i < n; ++i) upperNames.push_back(UpperCase(at(i).FileName));
   }
   const auto nameOf = [&](std::size_t i) -> std::string_view {
-    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(records[i].FileName);
+    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(at(i).FileName);
   };
   const auto rankNames = [&] { return Ranks(n, nameOf); };
   std::future<std::vector<Key>> rankingNames = Beside(threads > 1, rankNames);
 
   const std::vector<Key> area =
-      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return records[i].Area; });
+      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).Area; });
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
   SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
@@ -299,10 +285,8 @@ std::vector<std::uint32_t> OrderOf(const std::vector<FileEntry>& records, bool S
 }
 
 void Order(EntryList& entries, bool SortByName, bool ignoreCase, unsigned threads) {
-  std::vector<FileEntry>& records = entries.records();
-  if (records.size() < 2) return;
-  std::vector<std::uint32_t> slot = OrderOf(records, SortByName, ignoreCase, threads);
-  Permute(records, slot);
+  if (FileCount(entries) < 2) return;
+  entries.Reorder(OrderOf(entries, SortByName, ignoreCase, threads));
 }
 
 }  // namespace
