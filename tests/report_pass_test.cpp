@@ -44,7 +44,12 @@ std::vector<std::string> Record(testing::ReportFixture& node) {
     for (const std::string& text : node.descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
     return Status::Ok();
   };
-  EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out).ok());
+  const AreaDescSource ticAreaDesc = [&node](const FileEntry& entry, std::string* areaDesc) {
+    const auto found = node.ticAreaDescs.find(entry.TicName);
+    *areaDesc = found == node.ticAreaDescs.end() ? "" : found->second;
+    return Status::Ok();
+  };
+  EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out, ticAreaDesc).ok());
   EXPECT_TRUE(out.Finish().ok());
   EXPECT_TRUE(out.Publish(node.env).ok());
   return ReportLines(testing::ReadFile(node.ctx.paths.OutPutName));
@@ -142,7 +147,8 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
   testing::ReportFixture node;
   AddManyEntries(node);
   // Every hook shows the whole state it sees, the description lines of the
-  // entry before included.
+  // entry before and an area description taken from a TIC included.
+  node.ctx.settings.TicAreaDesc = true;
   node.ctx.readers = 1;
   const std::vector<std::string> one = Record(node);
   node.ctx.readers = 4;

@@ -161,29 +161,82 @@ struct Piece {
   PassState state;
 };
 
-// Walks the entries without writing (which area, and the counters, are all
-// that lasts from one entry to the next) to where each piece but the first
-// starts.
-std::vector<PieceStart> PieceStarts(const EntryList& entries, std::size_t pieces, const PassState& s) {
+// What a stretch of entries, first to last, does to the counters and the
+// area of the pass, worked out on its own: an entry opens an area when it
+// is the first or its area is not the one of the entry before it.
+struct Stretch {
+  std::int64_t last = 0;
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::int64_t opened = 0;  // the last entry in it that opens an area, or 0
+  std::int64_t filesSince = 0;  // from `opened` on
+  std::int64_t bytesSince = 0;
+};
+
+Stretch StretchOf(const EntryList& entries, std::int64_t first, std::int64_t last, const PassState& s) {
+  Stretch stretch{last};
+  const std::string* area = first > 1 ? &FetchEntry(entries, first - 1).Area : s.SameArea ? &s.PrevArea : nullptr;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const FileEntry& entry = FetchEntry(entries, i);
+    if (area == nullptr || *area != entry.Area) {
+      stretch.opened = i;
+      stretch.filesSince = 0;
+      stretch.bytesSince = 0;
+    }
+    area = &entry.Area;
+    ++stretch.files;
+    stretch.bytes += entry.Size;
+    ++stretch.filesSince;
+    stretch.bytesSince += entry.Size;
+  }
+  return stretch;
+}
+
+// Moves `at` past a stretch, as writing its entries would.
+void Pass(const EntryList& entries, const Stretch& stretch, PieceStart& at) {
+  PassState& s = at.state;
+  s.TotalFiles += stretch.files;
+  s.TotalBytes += stretch.bytes;
+  if (stretch.opened != 0) {
+    at.areaFirst = stretch.opened;
+    s.AreaFiles = stretch.filesSince;
+    s.AreaBytes = stretch.bytesSince;
+  } else {
+    s.AreaFiles += stretch.files;
+    s.AreaBytes += stretch.bytes;
+  }
+  s.PrevArea = FetchEntry(entries, stretch.last).Area;
+  s.SameArea = true;
+  s.NotFirst = true;
+}
+
+// Where each piece starts, pieces of kEntriesPerPiece entries from the
+// first (the area and the counters are all that lasts from one entry to
+// the next). Each full piece is summed up on whichever thread is free, all
+// but its last entry and then that entry, the one ahead of the next piece;
+// the sums are put together in order.
+std::vector<PieceStart> PieceStarts(const EntryList& entries, std::size_t pieces, const PassState& s,
+                                    unsigned threads) {
   std::vector<PieceStart> starts(pieces);
   starts[0].state = s;
-  PassState walked = s;
-  std::int64_t areaFirst = 1;
-  const std::int64_t count = FileCount(entries);
-  for (std::int64_t i = 1; i <= count; ++i) {
-    const auto piece = static_cast<std::size_t>(i / kEntriesPerPiece);
-    if (i % kEntriesPerPiece == 0 && piece < pieces) starts[piece] = PieceStart{walked, areaFirst};
-    const FileEntry& entry = FetchEntry(entries, i);
-    EnterEntry(entry.Area, walked);
-    if (!walked.SameArea) {
-      areaFirst = i;
-      walked.AreaFiles = 0;
-      walked.AreaBytes = 0;
-    }
-    walked.SameArea = true;
-    walked.NotFirst = true;
-    CountEntry(entry.Size, walked);
-  }
+  PieceStart walked{s};
+  struct Halves {
+    Stretch head, ahead;
+  };
+  (void)InOrder<Halves>(
+      pieces - 1, threads,
+      [&](std::size_t k, Halves& halves) {
+        const std::int64_t first = static_cast<std::int64_t>(k) * kEntriesPerPiece + 1;
+        const std::int64_t ahead = first + kEntriesPerPiece - 1;
+        halves.head = StretchOf(entries, first, ahead - 1, s);
+        halves.ahead = StretchOf(entries, ahead, ahead, s);
+      },
+      [&](std::size_t k, Halves& halves) {
+        Pass(entries, halves.head, walked);
+        starts[k + 1] = walked;
+        Pass(entries, halves.ahead, walked);
+        return Status::Ok();
+      });
   return starts;
 }
 
@@ -215,7 +268,7 @@ Status WritePieces(const PassInputs& in, PassState& s, ReportFile& out) {
   const std::int64_t count = FileCount(in.entries);
   const auto pieces = static_cast<std::size_t>((count + kEntriesPerPiece - 1) / kEntriesPerPiece);
   const auto first = [](std::size_t k) { return static_cast<std::int64_t>(k) * kEntriesPerPiece + 1; };
-  const std::vector<PieceStart> starts = PieceStarts(in.entries, pieces, s);
+  const std::vector<PieceStart> starts = PieceStarts(in.entries, pieces, s, in.ctx.readers);
   return InOrder<Piece>(
       pieces, in.ctx.readers,
       [&](std::size_t k, Piece& piece) {
