@@ -39,7 +39,7 @@ struct Node {
     FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.TicPath, &tics));
     FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.FilesPath, &files));
     FolderLookup filesLookup(*files, ctx.paths.FilesPath);
-    if (ctx.readers > 1) filesLookup.ListNow();
+    if (ctx.readers > 1) filesLookup.ListBeside();
     PackedNames names;
     FILEROLL_TRY(ListTics(*tics, &names));
     if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));

@@ -11,6 +11,7 @@
 #include "intake/desc_store.h"
 #include "intake/seen_list.h"
 #include "intake/tic_scan.h"
+#include "fake_env.h"
 #include "intake_node.h"
 #include "platform/file_lookup.h"
 #include "test_support.h"
@@ -178,6 +179,34 @@ TEST(FolderLookup, ListsTheFolderOnlyOnceAndOnlyForAMissingName) {
   EXPECT_EQ(lookup.found, "lower");  // a name not found leaves it
   EXPECT_EQ(lookup.Length("late"), 3);  // an exact name is always looked at
   EXPECT_EQ(lookup.found, "late");
+}
+
+// The listing is taken once: when it fails, every name that needs it fails
+// with its status and the folder is not listed again; an exact name is
+// still found.
+TEST(FolderLookup, AListingThatFailedIsToldToEveryNameThatNeedsIt) {
+  testing::FakeEnv env;
+  env.MakeFolder("/files");
+  env.WriteFile("/files/EXACT", "1");
+  env.WriteFile("/files/lower", "22");
+  std::unique_ptr<Folder> folder;
+  ASSERT_TRUE(env.OpenFolder("/files/", &folder).ok());
+  FolderLookup lookup(*folder, "/files/");
+  const std::size_t before = env.calls().size();
+  env.FailCall(before + 2, EIO);  // the listing, after the exact LOWER is missed
+  std::int64_t length = 0;
+  for (int round = 0; round < 2; ++round) {
+    const Status failed = lookup.Length("LOWER", &length);
+    EXPECT_FALSE(failed.ok() || failed.IsAbsent()) << round;
+    EXPECT_NE(failed.message().find("/files/"), std::string::npos) << failed.message();
+    ASSERT_TRUE(lookup.Length("EXACT", &length).ok());
+    EXPECT_EQ(length, 1);
+  }
+  std::size_t listings = 0;
+  for (std::size_t n = before; n < env.calls().size(); ++n) {
+    listings += env.calls()[n].kind == testing::FakeEnv::CallKind::kFolderList;
+  }
+  EXPECT_EQ(listings, 1u);
 }
 
 TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {

@@ -47,8 +47,7 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 // in `descriptions` as its TIC is read. A TIC or announced file that cannot
 // be read although it is there fails the scan.
 // With ctx.readers above 1 the TICs are read on that many threads and judged
-// in the listing's order, which gives what one thread gives; `folders.files`
-// must then have its listing taken (FolderLookup::ListNow).
+// in the listing's order, which gives what one thread gives.
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
                 EntryList& entries, DescStore& descriptions);
 

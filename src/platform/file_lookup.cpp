@@ -1,5 +1,6 @@
 #include "platform/file_lookup.h"
 
+#include "base/beside.h"
 #include "base/text.h"
 
 namespace fileroll {
@@ -57,13 +58,20 @@ Status FolderLookup::TakeListing() {
   return Status::Ok();
 }
 
-void FolderLookup::ListNow() { listingFailed_ = TakeListing(); }
+Status FolderLookup::Listed() {
+  std::call_once(listedOnce_, [this] { listingStatus_ = TakeListing(); });
+  return listingStatus_;
+}
+
+void FolderLookup::ListBeside() {
+  beside_ = Beside(true, [this] { (void)Listed(); });
+}
 
 Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,
                              bool* exactListed) {
   *exactListed = false;
   listed->reset();
-  if (!indexed_) FILEROLL_TRY(TakeListing());
+  FILEROLL_TRY(Listed());
   const std::size_t mask = slots_.size() - 1;
   std::optional<std::string_view> smallest;
   for (std::size_t at = FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
@@ -89,18 +97,9 @@ Status FolderLookup::Length(const std::string& name, std::int64_t* length, std::
     if (found != nullptr) *found = onDisk;
     return Status::Ok();
   };
-  if (indexed_) {
-    // The listing answers at once; only a name it does not know at all is
-    // tried as it is, in case that file arrived after the listing.
-    FILEROLL_TRY(Resolve(name, &listed, &exactListed));
-    const std::string& tried = listed ? *listed : name;
-    FILEROLL_TRY(folder_.Length(tried, length));
-    return measured(tried);
-  }
   const Status exact = folder_.Length(name, length);
   if (exact.ok()) return measured(name);
   if (!exact.IsAbsent()) return exact;
-  FILEROLL_TRY(listingFailed_);
   FILEROLL_TRY(Resolve(name, &listed, &exactListed));
   // An exact name that is listed but did not open is no regular file.
   if (!listed || exactListed) return exact;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,31 +36,38 @@ class FolderLookup {
   Status Length(const std::string& name, std::int64_t* length, std::string* found = nullptr);
 
   // Whether the folder's listing was taken (it is, at most once, and only
-  // when an exact name is missing, unless ListNow took it).
+  // when an exact name is missing, unless ListBeside took it). Not while a
+  // listing started by ListBeside may still be under way.
   bool Indexed() const { return indexed_; }
 
-  // Takes the listing at once, so that Length may then be called from
-  // several threads at the same time. A listing that fails is not tried
-  // again: a name that needs it fails with its status, as it would have
-  // failed when the listing was taken for that name.
-  void ListNow();
+  // Starts taking the listing on a thread of its own, so that the first
+  // name that needs it does not wait for all of it. Length may be called
+  // from several threads at once in any case: the first that needs the
+  // listing takes it, or waits for it, and the rest wait with it. A listing
+  // that fails is not tried again: every name that needs it fails with its
+  // status.
+  void ListBeside();
 
  private:
   // The listed name that `name` stands for: itself when listed (then
   // `exactListed`), else the byte-wise smallest listed name equal to it
   // ignoring case. Takes the listing at the first call.
   Status Resolve(const std::string& name, std::optional<std::string>* listed, bool* exactListed);
+  // Takes the listing once, whichever thread comes first; its status.
+  Status Listed();
   Status TakeListing();
 
   Folder& folder_;
   std::string path_;
+  std::once_flag listedOnce_;
+  Status listingStatus_;  // of the listing, once taken
   bool indexed_ = false;
-  Status listingFailed_;  // what ListNow met, when it failed
   PackedNames names_;  // as listed
   // Open addressing by the hash of a name ignoring case: 0 is empty, else
   // one more than the name's position in names_. Names equal ignoring case
   // all stand in one run of slots.
   std::vector<std::uint32_t> slots_;
+  std::future<void> beside_;  // last: gone first, once the listing is done
 };
 
 }  // namespace fileroll

@@ -1,6 +1,5 @@
 #include "run/run.h"
 
-#include <future>
 #include <memory>
 #include <functional>
 #include <new>
@@ -8,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/beside.h"
 #include "base/format.h"
 #include "config/run_context.h"
 #include "intake/desc_store.h"
@@ -78,10 +76,10 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
               EntryList& entries, DescStore& descriptions) {
   FolderLookup filesLookup(files, ctx.paths.FilesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
-  // are read: the readers then look names up in it without a lock. With one,
-  // the folder is listed only if a name needs it.
-  std::future<void> filesListed;
-  if (ctx.readers > 1) filesListed = Beside(true, [&filesLookup] { filesLookup.ListNow(); });
+  // are read and the first TICs are read: only a name not on disk as it is
+  // waits for the listing. With one, the folder is listed only if a name
+  // needs it.
+  if (ctx.readers > 1) filesLookup.ListBeside();
   PackedNames names;
   FILEROLL_TRY(ListTics(tics, &names));
   // Opened before the first TIC is checked; it is not touched when there is
@@ -91,7 +89,6 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
-  if (filesListed.valid()) filesListed.get();
   return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions);
 }
 
