@@ -158,10 +158,14 @@ std::string_view ExtensionOf(std::string_view name) {
 }
 
 void MapSoftChars(std::string& text, std::size_t from) {
-  // Without branches the compiler handles many bytes at a time.
-  for (std::size_t i = from; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    text[i] = b == 0x8D ? 'H' : b == 0xE0 ? 'p' : text[i];
+  // Without branches, and with the bytes and their count held apart from
+  // the string (a char written could otherwise be its length), the compiler
+  // handles many bytes at a time.
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t i = from; i < size; ++i) {
+    const unsigned char b = bytes[i];
+    bytes[i] = b == 0x8D ? static_cast<unsigned char>('H') : b == 0xE0 ? static_cast<unsigned char>('p') : b;
   }
 }
 

@@ -215,12 +215,13 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   // Upper-casing changes no blank, so the words of the line are the words
   // of the upper-cased line; only the ones used are upper-cased.
   // Most lines of a TIC (Path, Seenby, ...) are passed over at once.
+  // The first word starts with the key letter, so only one keyword can be
+  // it.
   const char lead = KeyLetter(line);
-  if (lead != 'A' && lead != 'F' && lead != 'S') return;
-  const std::string_view window = line.substr(0, 5);
-  const bool isArea = FirstWordIs(window, "AREA");
-  const bool isFile = !isArea && FirstWordIs(window, "FILE");
-  if (!isArea && !isFile && !FirstWordIs(window, "SIZE")) return;
+  const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : lead == 'S' ? "SIZE" : "";
+  if (keyword.empty() || !FirstWordIs(line.substr(0, 5), keyword)) return;
+  const bool isArea = lead == 'A';
+  const bool isFile = lead == 'F';
   std::string value = UpperCase(FirstWord(RestFrom(line, 6)).text);
   if (isArea) {
     fields.Area = Cut(value, kMaxArea);

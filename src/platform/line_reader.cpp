@@ -1,6 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -14,21 +15,25 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 // The first CR, LF or end-of-file byte in [begin, stop), or stop. Eight
 // bytes are tested at a time: a word holds one of the three when one of its
-// bytes, xored with it, is zero. A seen-list's lines are ten bytes long, too
-// short for three library searches to pay for their setting up.
+// bytes, xored with it, is zero, and on a little-endian machine the lowest
+// byte flagged is the first such byte (a false flag only ever stands above
+// a true one). A seen-list's lines are ten bytes long, too short for three
+// library searches to pay for their setting up.
 const char* FirstStop(const char* begin, const char* stop) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kCr = kOnes * '\r';
+  constexpr std::uint64_t kLf = kOnes * '\n';
+  constexpr std::uint64_t kMark = kOnes * static_cast<unsigned char>(kEndOfFileMark);
+  const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
   const char* at = begin;
   for (; stop - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    std::uint64_t zeros = 0;
-    for (const char c : {'\r', '\n', kEndOfFileMark}) {
-      const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-      zeros |= (x - kOnes) & ~x & kHighBits;
-    }
-    if (zeros != 0) break;
+    const std::uint64_t found = zeros(word ^ kCr) | zeros(word ^ kLf) | zeros(word ^ kMark);
+    if (found == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(found) / 8;
+    break;
   }
   for (; at < stop; ++at) {
     if (*at == '\r' || *at == '\n' || *at == kEndOfFileMark) return at;
