@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/status.h"
 #include "config/run_context.h"
@@ -22,6 +23,8 @@ class DescriptionLines {
   void Clear();
   void Take(std::string_view line);
   std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
+  // The packed lines, taken out.
+  std::string TakePacked() { return std::move(!long_.empty() ? long_ : short_); }
 
  private:
   bool useLDesc_;

@@ -79,7 +79,7 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
     if (reader.describe) lines.Take(line);
   }
   FILEROLL_TRY(lineReader.status());
-  if (reader.describe) read.described = lines.Packed();
+  if (reader.describe) read.described = lines.TakePacked();
   return Status::Ok();
 }
 

@@ -92,28 +92,29 @@ class PosixSequentialFile final : public SequentialFile {
 };
 
 // `name` taken relative to the folder `at` (AT_FDCWD: the current one);
-// `path` is what messages call it.
-Status OpenRegular(int at, const std::string& name, const std::string& path,
+// messages call it `folder` + `name`, a path made only when one is needed
+// (a scan opens a hundred thousand TICs).
+Status OpenRegular(int at, const std::string& folder, const std::string& name,
                    std::unique_ptr<SequentialFile>* file) {
-  if (!Nameable(name)) return Status::FromErrno(path, ENOENT);
+  if (!Nameable(name)) return Status::FromErrno(folder + name, ENOENT);
   // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
   Descriptor fd(Retried([&] { return openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-  if (fd.get() < 0) return Errno(path);
+  if (fd.get() < 0) return Errno(folder + name);
   struct stat st;
-  if (fstat(fd.get(), &st) != 0) return Errno(path);
-  if (!S_ISREG(st.st_mode)) return Status::NotRegular(path);
-  *file = std::make_unique<PosixSequentialFile>(path, fd.release(), static_cast<std::int64_t>(st.st_size));
+  if (fstat(fd.get(), &st) != 0) return Errno(folder + name);
+  if (!S_ISREG(st.st_mode)) return Status::NotRegular(folder + name);
+  *file = std::make_unique<PosixSequentialFile>(folder + name, fd.release(), static_cast<std::int64_t>(st.st_size));
   return Status::Ok();
 }
 
 // One look at the metadata: opening and closing the file would take two more
 // system calls for every announced file, and nothing locks a file against
 // reading here.
-Status RegularLength(int at, const std::string& name, const std::string& path, std::int64_t* length) {
-  if (!Nameable(name)) return Status::FromErrno(path, ENOENT);
+Status RegularLength(int at, const std::string& folder, const std::string& name, std::int64_t* length) {
+  if (!Nameable(name)) return Status::FromErrno(folder + name, ENOENT);
   struct stat st;
-  if (Retried([&] { return fstatat(at, name.c_str(), &st, 0); }) != 0) return Errno(path);
-  if (!S_ISREG(st.st_mode)) return Status::NotRegular(path);
+  if (Retried([&] { return fstatat(at, name.c_str(), &st, 0); }) != 0) return Errno(folder + name);
+  if (!S_ISREG(st.st_mode)) return Status::NotRegular(folder + name);
   *length = static_cast<std::int64_t>(st.st_size);
   return Status::Ok();
 }
@@ -168,10 +169,10 @@ class PosixFolder final : public Folder {
     return ListOpen(dir, path_, listing);
   }
   Status Open(const std::string& name, std::unique_ptr<SequentialFile>* file) override {
-    return OpenRegular(fd_.get(), name, path_ + name, file);
+    return OpenRegular(fd_.get(), path_, name, file);
   }
   Status Length(const std::string& name, std::int64_t* length) override {
-    return RegularLength(fd_.get(), name, path_ + name, length);
+    return RegularLength(fd_.get(), path_, name, length);
   }
 
  private:
@@ -334,7 +335,7 @@ mode_t NewFileMode() {
 class PosixEnv final : public Env {
  public:
   Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) override {
-    return OpenRegular(AT_FDCWD, path, path, file);
+    return OpenRegular(AT_FDCWD, std::string(), path, file);
   }
 
   Status List(const std::string& path, Listing* listing) override {

@@ -19,7 +19,7 @@ void SplitDescription(PassState& state, std::uint8_t width) {
   std::size_t p = BytesOfCharacters(rest, width, of);
   while (p >= 1 && rest[p - 1] != ' ') --p;
   if (p == 0) p = BytesOfCharacters(rest, width - 1, of) + 1;
-  state.DescHead = p > 1 ? rest.substr(0, p - 1) : std::string();
+  state.DescHead.assign(rest, 0, p - 1);  // into the room it has
   rest.erase(0, p - 1);
   TrimSpaces(rest);
   TrimSpaces(state.DescHead);
