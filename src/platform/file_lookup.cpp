@@ -54,12 +54,14 @@ Status FolderLookup::TakeListing() {
     while (slots_[at] != 0) at = (at + 1) & mask;
     slots_[at] = i + 1;
   }
-  indexed_ = true;
   return Status::Ok();
 }
 
 Status FolderLookup::Listed() {
-  std::call_once(listedOnce_, [this] { listingStatus_ = TakeListing(); });
+  std::call_once(listedOnce_, [this] {
+    listingStatus_ = TakeListing();
+    if (listingStatus_.ok()) listed_.store(true, std::memory_order_release);
+  });
   return listingStatus_;
 }
 
@@ -97,6 +99,15 @@ Status FolderLookup::Length(const std::string& name, std::int64_t* length, std::
     if (found != nullptr) *found = onDisk;
     return Status::Ok();
   };
+  if (listed_.load(std::memory_order_acquire)) {
+    // A listing already taken answers at once, which spares a name on disk
+    // in another case a look under its own; only a name it does not know
+    // at all is tried as it is, in case that file arrived after it.
+    FILEROLL_TRY(Resolve(name, &listed, &exactListed));
+    const std::string& tried = listed ? *listed : name;
+    FILEROLL_TRY(folder_.Length(tried, length));
+    return measured(tried);
+  }
   const Status exact = folder_.Length(name, length);
   if (exact.ok()) return measured(name);
   if (!exact.IsAbsent()) return exact;

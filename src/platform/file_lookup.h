@@ -4,6 +4,7 @@
 // plain entry name is ever looked up, so nothing outside the folder is opened.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <mutex>
@@ -36,9 +37,9 @@ class FolderLookup {
   Status Length(const std::string& name, std::int64_t* length, std::string* found = nullptr);
 
   // Whether the folder's listing was taken (it is, at most once, and only
-  // when an exact name is missing, unless ListBeside took it). Not while a
-  // listing started by ListBeside may still be under way.
-  bool Indexed() const { return indexed_; }
+  // when an exact name is missing, unless ListBeside took it). Once it is,
+  // names are looked up in it first.
+  bool Indexed() const { return listed_.load(std::memory_order_acquire); }
 
   // Starts taking the listing on a thread of its own, so that the first
   // name that needs it does not wait for all of it. Length may be called
@@ -61,7 +62,7 @@ class FolderLookup {
   std::string path_;
   std::once_flag listedOnce_;
   Status listingStatus_;  // of the listing, once taken
-  bool indexed_ = false;
+  std::atomic<bool> listed_{false};  // the listing is taken and good
   PackedNames names_;  // as listed
   // Open addressing by the hash of a name ignoring case: 0 is empty, else
   // one more than the name's position in names_. Names equal ignoring case
