@@ -25,11 +25,15 @@ const char* FirstStop(const char* begin, const char* stop) {
   constexpr std::uint64_t kCr = kOnes * '\r';
   constexpr std::uint64_t kLf = kOnes * '\n';
   constexpr std::uint64_t kMark = kOnes * static_cast<unsigned char>(kEndOfFileMark);
+  static_assert(static_cast<unsigned char>(kEndOfFileMark) < 0x20, "the three stops are control bytes");
   const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
   const char* at = begin;
   for (; stop - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
+    // All three are control bytes, which text seldom holds otherwise: a word
+    // without a byte below 0x20 is passed at the cost of one test.
+    if (((word - kOnes * 0x20) & ~word & kHighBits) == 0) continue;
     const std::uint64_t found = zeros(word ^ kCr) | zeros(word ^ kLf) | zeros(word ^ kMark);
     if (found == 0) continue;
     if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(found) / 8;
@@ -51,6 +55,22 @@ LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
       size_(file.Length() > 0 ? std::min(kBufferSize, static_cast<std::size_t>(file.Length()) + 1) : kBufferSize),
       buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
+// Most lines lie whole within the buffer, end included: such a line is
+// taken at once, and anything else is left to Next as it was.
+bool LineReader::NextInBuffer(std::string_view& line) {
+  std::size_t from = pos_;
+  if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
+  if (from >= end_) return false;
+  const char* begin = buffer_.get() + from;
+  const char* hit = FirstStop(begin, buffer_.get() + end_);
+  if (hit == buffer_.get() + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
+  const auto n = static_cast<std::size_t>(hit - begin);
+  line = std::string_view(begin, std::min(n, maxLine_));
+  pos_ = from + n + 1;
+  skipLf_ = *hit == '\r';
+  return true;
+}
+
 bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
@@ -71,6 +91,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+  if (NextInBuffer(line)) return true;
   // The line's kept bytes are [start, start + kept) of the buffer until the
   // buffer runs out under it; from then on they are gathered in spill_.
   std::size_t start = pos_;

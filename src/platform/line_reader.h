@@ -32,6 +32,7 @@ class LineReader {
   const Status& status() const { return status_; }
 
  private:
+  bool NextInBuffer(std::string_view& line);
   bool Fill();
 
   SequentialFile& file_;
