@@ -88,7 +88,7 @@ TEST(RunDriver, NothingAdmittedErasesAnEarlierReport) {
   EXPECT_EQ(again.err, "");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A sanitizer's shadow memory cannot live under an address-space limit.
 TEST(RunDriver, RunningOutOfMemoryReportsTheFaultAndLeavesNoReport) {
   TempDir dir;
