@@ -108,22 +108,30 @@ void ReportFixture::Support(const std::string& name, const std::string& bytes) {
   WriteFile(dir / name, bytes);
 }
 
-std::string ReportFixture::Render() {
-  const DescriptionSource describe = [this](const FileEntry& entry, DescList& list) {
+DescriptionSource ReportFixture::Describe() const {
+  return [this](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
     for (const std::string& text : descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
     return Status::Ok();
   };
-  const AreaDescSource ticAreaDesc = [this](const FileEntry& entry, std::string* areaDesc) {
+}
+
+AreaDescSource ReportFixture::TicAreaDesc() const {
+  return [this](const FileEntry& entry, std::string* areaDesc) {
     const auto found = ticAreaDescs.find(entry.TicName);
     *areaDesc = found == ticAreaDescs.end() ? "" : found->second;
     return Status::Ok();
   };
+}
+
+std::string ReportFixture::Render(ReportCopy* copy) {
   ReportFile out(ctx.paths.OutPutName);
+  if (copy != nullptr) out.KeepCopy();
   Status status = out.Create(env);
-  if (status.ok()) status = WriteReport(ctx, entries, describe, out, ticAreaDesc);
+  if (status.ok()) status = WriteReport(ctx, entries, Describe(), out, TicAreaDesc());
   if (status.ok()) status = out.Publish(env);
   if (!status.ok()) return "report failed: " + status.message();
+  if (copy != nullptr) *copy = *out.copy();
   return ReadFile(ctx.paths.OutPutName);
 }
 

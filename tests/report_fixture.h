@@ -11,6 +11,8 @@
 #include "base/charset.h"
 #include "lists/entry_list.h"
 #include "config/run_context.h"
+#include "report/area_pass.h"
+#include "report/report_file.h"
 #include "test_support.h"
 
 namespace fileroll::testing {
@@ -52,7 +54,12 @@ class ReportFixture {
   void Support(const std::string& name, const std::string& bytes);
 
   // Writes the report and returns its bytes; a failure gives the error text.
-  std::string Render();
+  // With `copy` the report keeps its copy for a packet, handed out there.
+  std::string Render(ReportCopy* copy = nullptr);
+
+  // The entries' description lines and TIC area descriptions as added.
+  DescriptionSource Describe() const;
+  AreaDescSource TicAreaDesc() const;
 
   TempDir dir;
   ClockEnv env;

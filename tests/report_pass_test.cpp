@@ -7,7 +7,6 @@
 #include "base/charset.h"
 #include "report/area_desc.h"
 #include "report/area_pass.h"
-#include "report/write_report.h"
 #include "report_fixture.h"
 
 namespace fileroll {
@@ -39,17 +38,7 @@ std::vector<std::string> Record(testing::ReportFixture& node) {
   ReportFile out(node.ctx.paths.OutPutName);
   EXPECT_TRUE(out.Create(node.env).ok());
   PassState state;
-  const DescriptionSource describe = [&node](const FileEntry& entry, DescList& list) {
-    ResetDescList(list);
-    for (const std::string& text : node.descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
-    return Status::Ok();
-  };
-  const AreaDescSource ticAreaDesc = [&node](const FileEntry& entry, std::string* areaDesc) {
-    const auto found = node.ticAreaDescs.find(entry.TicName);
-    *areaDesc = found == node.ticAreaDescs.end() ? "" : found->second;
-    return Status::Ok();
-  };
-  EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out, ticAreaDesc).ok());
+  EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, node.Describe(), state, out, node.TicAreaDesc()).ok());
   EXPECT_TRUE(out.Finish().ok());
   EXPECT_TRUE(out.Publish(node.env).ok());
   return ReportLines(testing::ReadFile(node.ctx.paths.OutPutName));
@@ -122,25 +111,12 @@ void AddManyEntries(testing::ReportFixture& node) {
 }
 
 // The report with its copy for a packet: its bytes and where messages may
-// begin.
+// begin. The copy holds the report's bytes.
 std::pair<std::string, std::vector<std::size_t>> RenderWithBreaks(testing::ReportFixture& node) {
-  const DescriptionSource describe = [&node](const FileEntry& entry, DescList& list) {
-    ResetDescList(list);
-    for (const std::string& text : node.descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
-    return Status::Ok();
-  };
-  const AreaDescSource ticAreaDesc = [&node](const FileEntry& entry, std::string* areaDesc) {
-    const auto found = node.ticAreaDescs.find(entry.TicName);
-    *areaDesc = found == node.ticAreaDescs.end() ? "" : found->second;
-    return Status::Ok();
-  };
-  ReportFile out(node.ctx.paths.OutPutName);
-  EXPECT_TRUE(out.Create(node.env).ok());
-  out.KeepCopy();
-  EXPECT_TRUE(WriteReport(node.ctx, node.entries, describe, out, ticAreaDesc).ok());
-  EXPECT_TRUE(out.Publish(node.env).ok());
-  EXPECT_EQ(out.copy()->bytes, testing::ReadFile(node.ctx.paths.OutPutName));
-  return {out.copy()->bytes, out.copy()->breaks};
+  ReportCopy copy;
+  const std::string report = node.Render(&copy);
+  EXPECT_EQ(copy.bytes, report);
+  return {report, copy.breaks};
 }
 
 TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
