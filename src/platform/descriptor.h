@@ -2,12 +2,27 @@
 // Only the Envs of src/platform hold one.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "base/status.h"
 
 namespace fileroll {
 
-// Closes `fd`; each system's Env defines it.
+// What a descriptor can do; each system's Env defines these. `path` is what
+// a message calls the file.
 void CloseDescriptor(int fd);
+// Reads what is there, up to n bytes; *got is 0 at the end.
+Status ReadSome(int fd, const std::string& path, char* buffer, std::size_t n, std::size_t* got);
+// Reads exactly n bytes at `offset`; a file that ends first is EIO.
+Status ReadWholeAt(int fd, const std::string& path, std::int64_t offset, char* buffer, std::size_t n);
+Status WriteWholeAt(int fd, const std::string& path, std::int64_t offset, std::string_view data);
+Status DescriptorLength(int fd, const std::string& path, std::int64_t* length);
+Status TruncateDescriptor(int fd, const std::string& path, std::int64_t length);
+Status SyncDescriptor(int fd, const std::string& path);
 
 class Descriptor {
  public:

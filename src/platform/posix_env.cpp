@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/descriptor.h"
+#include "platform/descriptor_files.h"
 #include "platform/env.h"
 #include "platform/program_path.h"
 #include "platform/write_queue.h"
@@ -43,6 +44,14 @@ bool Nameable(const std::string& name) { return name.find('\0') == std::string::
 
 const char* FolderArgument(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
 
+}  // namespace
+
+Status ReadSome(int fd, const std::string& path, char* buffer, std::size_t n, std::size_t* got) {
+  const ssize_t read = Retried([&] { return ::read(fd, buffer, n); });
+  if (read < 0) return Errno(path);
+  *got = static_cast<std::size_t>(read);
+  return Status::Ok();
+}
 
 Status ReadWholeAt(int fd, const std::string& path, std::int64_t offset, char* buffer, std::size_t n) {
   while (n > 0) {
@@ -68,28 +77,22 @@ Status WriteWholeAt(int fd, const std::string& path, std::int64_t offset, std::s
   return Status::Ok();
 }
 
-Status SyncFd(int fd, const std::string& path) {
+Status DescriptorLength(int fd, const std::string& path, std::int64_t* length) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Errno(path);
+  *length = static_cast<std::int64_t>(st.st_size);
+  return Status::Ok();
+}
+
+Status TruncateDescriptor(int fd, const std::string& path, std::int64_t length) {
+  return Retried([&] { return ftruncate(fd, static_cast<off_t>(length)); }) == 0 ? Status::Ok() : Errno(path);
+}
+
+Status SyncDescriptor(int fd, const std::string& path) {
   return Retried([&] { return fsync(fd); }) == 0 ? Status::Ok() : Errno(path);
 }
 
-class PosixSequentialFile final : public SequentialFile {
- public:
-  PosixSequentialFile(std::string path, int fd, std::int64_t length)
-      : path_(std::move(path)), fd_(fd), length_(length) {}
-
-  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    const ssize_t read = Retried([&] { return ::read(fd_.get(), buffer, n); });
-    if (read < 0) return Errno(path_);
-    *got = static_cast<std::size_t>(read);
-    return Status::Ok();
-  }
-  std::int64_t Length() const override { return length_; }
-
- private:
-  std::string path_;
-  Descriptor fd_;
-  std::int64_t length_;
-};
+namespace {
 
 // `name` taken relative to the folder `at` (AT_FDCWD: the current one);
 // messages call it `folder` + `name`, a path made only when one is needed
@@ -103,7 +106,7 @@ Status OpenRegular(int at, const std::string& folder, const std::string& name,
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return Errno(folder + name);
   if (!S_ISREG(st.st_mode)) return Status::NotRegular(folder + name);
-  *file = std::make_unique<PosixSequentialFile>(folder + name, fd.release(), static_cast<std::int64_t>(st.st_size));
+  *file = std::make_unique<DescriptorSequentialFile>(folder + name, fd.release(), static_cast<std::int64_t>(st.st_size));
   return Status::Ok();
 }
 
@@ -180,33 +183,6 @@ class PosixFolder final : public Folder {
   Descriptor fd_;
 };
 
-class PosixLockedFile final : public LockedFile {
- public:
-  PosixLockedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-
-  Status Length(std::int64_t* length) override {
-    struct stat st;
-    if (fstat(fd_.get(), &st) != 0) return Errno(path_);
-    *length = static_cast<std::int64_t>(st.st_size);
-    return Status::Ok();
-  }
-  Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
-    return ReadWholeAt(fd_.get(), path_, offset, buffer, n);
-  }
-  Status WriteAt(std::int64_t offset, std::string_view data) override {
-    return WriteWholeAt(fd_.get(), path_, offset, data);
-  }
-  Status Truncate(std::int64_t length) override {
-    return Retried([&] { return ftruncate(fd_.get(), static_cast<off_t>(length)); }) == 0 ? Status::Ok()
-                                                                                          : Errno(path_);
-  }
-  Status Sync() override { return SyncFd(fd_.get(), path_); }
-
- private:
-  std::string path_;
-  Descriptor fd_;  // closing the last descriptor releases the lock
-};
-
 // With `background` the writes are made on a thread of their own, and a
 // read first waits for them. Reads may come from several threads at once.
 class PosixScratchFile final : public ScratchFile {
@@ -261,7 +237,7 @@ class PosixTempFile final : public TempFile {
   Status Append(std::string_view data) override { return queue_ ? queue_->Add(0, data) : WriteOut(data); }
   Status Sync() override {
     if (queue_) FILEROLL_TRY(queue_->Drain());
-    return SyncFd(fd_.get(), target_);
+    return SyncDescriptor(fd_.get(), target_);
   }
 
   Status Publish() override {
@@ -366,7 +342,7 @@ class PosixEnv final : public Env {
     if (Retried([&] { return flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
       return errno == EWOULDBLOCK ? Status::Locked(path) : Errno(path);
     }
-    *file = std::make_unique<PosixLockedFile>(path, fd.release());
+    *file = std::make_unique<DescriptorLockedFile>(path, fd.release());
     return Status::Ok();
   }
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/descriptor.h"
+#include "platform/descriptor_files.h"
 #include "platform/env.h"
 #include "platform/program_path.h"
 
@@ -35,6 +36,24 @@ Status Errno(const std::string& path) { return Status::FromErrno(path, errno); }
 
 bool Nameable(const std::string& name) { return name.find('\0') == std::string::npos; }
 
+Status WriteWhole(int fd, const std::string& path, std::string_view data) {
+  while (!data.empty()) {
+    const int put = _write(fd, data.data(), Chunk(data.size()));
+    if (put < 0) return Errno(path);
+    if (put == 0) return Status::FromErrno(path, ENOSPC);
+    data.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return Status::Ok();
+}
+
+bool IsRegular(int fd, std::int64_t* length) {
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
+  *length = static_cast<std::int64_t>(st.st_size);
+  return true;
+}
+
+}  // namespace
 
 Status ReadWholeAt(int fd, const std::string& path, std::int64_t offset, char* buffer, std::size_t n) {
   while (n > 0) {
@@ -49,45 +68,33 @@ Status ReadWholeAt(int fd, const std::string& path, std::int64_t offset, char* b
   return Status::Ok();
 }
 
-Status WriteWhole(int fd, const std::string& path, std::string_view data) {
-  while (!data.empty()) {
-    const int put = _write(fd, data.data(), Chunk(data.size()));
-    if (put < 0) return Errno(path);
-    if (put == 0) return Status::FromErrno(path, ENOSPC);
-    data.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return Status::Ok();
-}
-
 Status WriteWholeAt(int fd, const std::string& path, std::int64_t offset, std::string_view data) {
   if (_lseeki64(fd, offset, SEEK_SET) < 0) return Errno(path);
   return WriteWhole(fd, path, data);
 }
 
-bool IsRegular(int fd, std::int64_t* length) {
-  struct _stat64 st;
-  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
-  *length = static_cast<std::int64_t>(st.st_size);
-  return true;
+Status ReadSome(int fd, const std::string& path, char* buffer, std::size_t n, std::size_t* got) {
+  const int read = _read(fd, buffer, Chunk(n));
+  if (read < 0) return Errno(path);
+  *got = static_cast<std::size_t>(read);
+  return Status::Ok();
 }
 
-class WindowsSequentialFile final : public SequentialFile {
- public:
-  WindowsSequentialFile(std::string path, int fd, std::int64_t length)
-      : path_(std::move(path)), fd_(fd), length_(length) {}
-  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    const int read = _read(fd_.get(), buffer, Chunk(n));
-    if (read < 0) return Errno(path_);
-    *got = static_cast<std::size_t>(read);
-    return Status::Ok();
-  }
-  std::int64_t Length() const override { return length_; }
+Status DescriptorLength(int fd, const std::string& path, std::int64_t* length) {
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0) return Errno(path);
+  *length = static_cast<std::int64_t>(st.st_size);
+  return Status::Ok();
+}
 
- private:
-  std::string path_;
-  Descriptor fd_;
-  std::int64_t length_;
-};
+Status TruncateDescriptor(int fd, const std::string& path, std::int64_t length) {
+  const errno_t error = _chsize_s(fd, length);
+  return error == 0 ? Status::Ok() : Status::FromErrno(path, error);
+}
+
+Status SyncDescriptor(int fd, const std::string& path) { return _commit(fd) == 0 ? Status::Ok() : Errno(path); }
+
+namespace {
 
 Status OpenRegular(const std::string& path, std::unique_ptr<SequentialFile>* file) {
   if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
@@ -104,7 +111,7 @@ Status OpenRegular(const std::string& path, std::unique_ptr<SequentialFile>* fil
   }
   std::int64_t length = 0;
   if (!IsRegular(fd.get(), &length)) return Status::NotRegular(path);
-  *file = std::make_unique<WindowsSequentialFile>(path, fd.release(), length);
+  *file = std::make_unique<DescriptorSequentialFile>(path, fd.release(), length);
   return Status::Ok();
 }
 
@@ -159,34 +166,6 @@ class WindowsFolder final : public Folder {
   std::string path_;
 };
 
-class WindowsLockedFile final : public LockedFile {
- public:
-  WindowsLockedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
-  Status Length(std::int64_t* length) override {
-    struct _stat64 st;
-    if (_fstat64(fd_.get(), &st) != 0) return Errno(path_);
-    *length = static_cast<std::int64_t>(st.st_size);
-    return Status::Ok();
-  }
-  Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
-    return ReadWholeAt(fd_.get(), path_, offset, buffer, n);
-  }
-  Status WriteAt(std::int64_t offset, std::string_view data) override {
-    return WriteWholeAt(fd_.get(), path_, offset, data);
-  }
-  Status Truncate(std::int64_t length) override {
-    const errno_t error = _chsize_s(fd_.get(), length);
-    return error == 0 ? Status::Ok() : Status::FromErrno(path_, error);
-  }
-  Status Sync() override { return _commit(fd_.get()) == 0 ? Status::Ok() : Errno(path_); }
-
- private:
-  std::string path_;
-  Descriptor fd_;  // closing the handle releases its lock
-};
-
-// A transfer is a seek and a read or write: one at a time, as the report
-// reads descriptions back on several threads.
 class WindowsScratchFile final : public ScratchFile {
  public:
   WindowsScratchFile(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
@@ -216,7 +195,7 @@ class WindowsTempFile final : public TempFile {
     if (!name_.empty()) std::remove(name_.c_str());
   }
   Status Append(std::string_view data) override { return WriteWhole(fd_.get(), target_, data); }
-  Status Sync() override { return _commit(fd_.get()) == 0 ? Status::Ok() : Errno(target_); }
+  Status Sync() override { return SyncDescriptor(fd_.get(), target_); }
   Status Publish() override {
     if (_close(fd_.release()) != 0) return Errno(target_);
     // Replaces an earlier file in one step.
@@ -265,7 +244,7 @@ class WindowsEnv final : public Env {
       if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return Status::Locked(path);
       return Status::FromErrno(path, EACCES);
     }
-    *file = std::make_unique<WindowsLockedFile>(path, fd.release());
+    *file = std::make_unique<DescriptorLockedFile>(path, fd.release());
     return Status::Ok();
   }
 

@@ -1,0 +1,50 @@
+// The files both systems' Envs hand out over a descriptor, built once on
+// what a descriptor can do (descriptor.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/descriptor.h"
+#include "platform/env.h"
+
+namespace fileroll {
+
+class DescriptorSequentialFile final : public SequentialFile {
+ public:
+  // `length` is the file's when it was opened.
+  DescriptorSequentialFile(std::string path, int fd, std::int64_t length)
+      : path_(std::move(path)), fd_(fd), length_(length) {}
+  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
+    return ReadSome(fd_.get(), path_, buffer, n, got);
+  }
+  std::int64_t Length() const override { return length_; }
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+  std::int64_t length_;
+};
+
+// The lock is the descriptor's own: closing it releases the lock.
+class DescriptorLockedFile final : public LockedFile {
+ public:
+  DescriptorLockedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  Status Length(std::int64_t* length) override { return DescriptorLength(fd_.get(), path_, length); }
+  Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    return ReadWholeAt(fd_.get(), path_, offset, buffer, n);
+  }
+  Status WriteAt(std::int64_t offset, std::string_view data) override {
+    return WriteWholeAt(fd_.get(), path_, offset, data);
+  }
+  Status Truncate(std::int64_t length) override { return TruncateDescriptor(fd_.get(), path_, length); }
+  Status Sync() override { return SyncDescriptor(fd_.get(), path_); }
+
+ private:
+  std::string path_;
+  Descriptor fd_;
+};
+
+}  // namespace fileroll
