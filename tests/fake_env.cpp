@@ -57,6 +57,7 @@ class FakeEnv::Reader : public SequentialFile {
 
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
     *got = 0;
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kRead, &fault));
     const std::string& bytes = h_.inode->bytes;
@@ -97,25 +98,32 @@ class FakeEnv::Locked : public LockedFile {
  public:
   explicit Locked(Handle handle) : h_(std::move(handle)) { h_.inode->locked = true; }
   // After a crash the lock is gone anyway: Recover makes fresh inodes.
-  ~Locked() override { h_.inode->locked = false; }
+  ~Locked() override {
+    const std::lock_guard lock(h_.env->mutex_);
+    h_.inode->locked = false;
+  }
 
   Status Length(std::int64_t* length) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kLength, &fault));
     *length = static_cast<std::int64_t>(h_.inode->bytes.size());
     return Status::Ok();
   }
   Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kReadAt, &fault));
     return ReadWhole(*h_.inode, offset, buffer, n, h_.path, fault);
   }
   Status WriteAt(std::int64_t offset, std::string_view data) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kWriteAt, &fault));
     return h_.env->Write(*h_.inode, offset, data, h_.path, fault);
   }
   Status Truncate(std::int64_t length) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kTruncate, &fault));
     if (length < 0) return Status::FromErrno(h_.path, EINVAL);
@@ -123,6 +131,7 @@ class FakeEnv::Locked : public LockedFile {
     return Status::Ok();
   }
   Status Sync() override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kSync, &fault));
     h_.inode->durable = h_.inode->bytes;
@@ -139,11 +148,13 @@ class FakeEnv::Scratch : public ScratchFile {
   explicit Scratch(Handle handle) : h_(std::move(handle)) {}
 
   Status WriteAt(std::int64_t offset, std::string_view data) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kWriteAt, &fault));
     return h_.env->Write(*h_.inode, offset, data, h_.path, fault);
   }
   Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kReadAt, &fault));
     return ReadWhole(*h_.inode, offset, buffer, n, h_.path, fault);
@@ -159,6 +170,7 @@ class FakeEnv::Temp : public TempFile {
   explicit Temp(Handle handle) : h_(std::move(handle)) {}
 
   Status Append(std::string_view data) override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kAppend, &fault));
     if (!h_.inode) return Status::FromErrno(h_.path, EBADF);
@@ -166,6 +178,7 @@ class FakeEnv::Temp : public TempFile {
     return h_.env->Write(*h_.inode, end, data, h_.path, fault);
   }
   Status Sync() override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     FILEROLL_TRY(h_.Enter(CallKind::kSync, &fault));
     if (!h_.inode) return Status::FromErrno(h_.path, EBADF);
@@ -174,6 +187,7 @@ class FakeEnv::Temp : public TempFile {
   }
   // Closes the file whatever comes of it: a failed Publish leaves nothing.
   Status Publish() override {
+    const std::lock_guard lock(h_.env->mutex_);
     int fault = 0;
     const Status entered = h_.Enter(CallKind::kPublish, &fault);
     const std::shared_ptr<Inode> inode = std::move(h_.inode);
@@ -270,11 +284,22 @@ std::int64_t FakeEnv::UsedSpace() const {
   return static_cast<std::int64_t>(used);
 }
 
+void FakeEnv::FailCall(const Call& call, int error) { callFaults_[CallKey{call.kind, call.path, call.nth}] = error; }
+
+void FakeEnv::CrashAfter(const Call& call) { crashAfterCall_ = CallKey{call.kind, call.path, call.nth}; }
+
+void FakeEnv::NewProcess() {
+  calls_.clear();
+  callsOn_.clear();
+  faults_.clear();
+  callFaults_.clear();
+  crashAfter_.reset();
+  crashAfterCall_.reset();
+}
+
 void FakeEnv::Recover() {
   ++epoch_;
-  calls_.clear();
-  faults_.clear();
-  crashAfter_.reset();
+  NewProcess();
   unnamed_.clear();
   live_ = durable_;
   for (auto& [key, entry] : live_) {
@@ -295,6 +320,7 @@ Status FakeEnv::List(const std::string& path, Listing* listing) {
 }
 
 Status FakeEnv::ListIn(CallKind kind, const std::string& path, std::uint64_t epoch, Listing* listing) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(kind, path, epoch, &fault));
   FILEROLL_TRY(FolderAt(path));
@@ -315,6 +341,7 @@ Status FakeEnv::ListIn(CallKind kind, const std::string& path, std::uint64_t epo
 }
 
 Status FakeEnv::OpenFolder(const std::string& path, std::unique_ptr<fileroll::Folder>* folder) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kOpenFolder, path, epoch_, &fault));
   FILEROLL_TRY(FolderAt(path));
@@ -323,6 +350,7 @@ Status FakeEnv::OpenFolder(const std::string& path, std::unique_ptr<fileroll::Fo
 }
 
 Status FakeEnv::Lock(const std::string& path, std::unique_ptr<LockedFile>* file) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kLock, path, epoch_, &fault));
   const std::string key = Key(path);
@@ -337,6 +365,7 @@ Status FakeEnv::Lock(const std::string& path, std::unique_ptr<LockedFile>* file)
 }
 
 Status FakeEnv::NewScratchFile(const std::string& folder, std::unique_ptr<ScratchFile>* file) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kNewScratchFile, folder, epoch_, &fault));
   FILEROLL_TRY(FolderAt(folder));
@@ -347,6 +376,7 @@ Status FakeEnv::NewScratchFile(const std::string& folder, std::unique_ptr<Scratc
 }
 
 Status FakeEnv::NewTempFile(const std::string& target, std::unique_ptr<TempFile>* file) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kNewTempFile, target, epoch_, &fault));
   int error = 0;
@@ -359,6 +389,7 @@ Status FakeEnv::NewTempFile(const std::string& target, std::unique_ptr<TempFile>
 }
 
 Status FakeEnv::RemoveFile(const std::string& path) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kRemoveFile, path, epoch_, &fault));
   Entry* entry = nullptr;
@@ -369,6 +400,7 @@ Status FakeEnv::RemoveFile(const std::string& path) {
 }
 
 Status FakeEnv::SyncFolder(const std::string& path) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kSyncFolder, path, epoch_, &fault));
   FILEROLL_TRY(FolderAt(path));
@@ -381,6 +413,7 @@ Status FakeEnv::SyncFolder(const std::string& path) {
 }
 
 Status FakeEnv::RenameNoReplace(const std::string& from, const std::string& to) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kRenameNoReplace, to, epoch_, &fault));
   Entry* source = nullptr;
@@ -397,6 +430,7 @@ Status FakeEnv::RenameNoReplace(const std::string& from, const std::string& to) 
 }
 
 Status FakeEnv::CheckWritableFolder(const std::string& path) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kCheckWritableFolder, path, epoch_, &fault));
   return FolderAt(path);
@@ -465,14 +499,19 @@ Status FakeEnv::Enter(CallKind kind, const std::string& path, std::uint64_t epoc
   *fault = 0;
   // The process is dead: it has no say any more, and no number.
   if (epoch != epoch_ || Dead()) return Status::FromErrno(path, EIO);
-  calls_.push_back(Call{kind, path});
-  const auto planned = faults_.find(calls_.size());
-  if (planned == faults_.end()) return Status::Ok();
-  if (planned->second == kShortRead || planned->second == kShortWrite) {
-    *fault = planned->second;
+  const std::uint64_t nth = ++callsOn_[{kind, path}];
+  calls_.push_back(Call{kind, path, nth});
+  const CallKey key{kind, path, nth};
+  if (crashAfterCall_ == key) crashAfter_ = calls_.size();
+  const auto byNumber = faults_.find(calls_.size());
+  const auto byCall = callFaults_.find(key);
+  const int planned = byNumber != faults_.end() ? byNumber->second : byCall != callFaults_.end() ? byCall->second : 0;
+  if (planned == 0) return Status::Ok();
+  if (planned == kShortRead || planned == kShortWrite) {
+    *fault = planned;
     return Status::Ok();
   }
-  return Status::FromErrno(path, planned->second);
+  return Status::FromErrno(path, planned);
 }
 
 void FakeEnv::Place(const std::string& path, Entry entry) {
@@ -490,6 +529,7 @@ FakeEnv::Entry& FakeEnv::Create(const std::string& key, Kind kind, std::shared_p
 
 Status FakeEnv::OpenRegular(CallKind kind, const std::string& path, std::uint64_t epoch,
                             std::unique_ptr<SequentialFile>* file) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(kind, path, epoch, &fault));
   Entry* entry = nullptr;
@@ -500,6 +540,7 @@ Status FakeEnv::OpenRegular(CallKind kind, const std::string& path, std::uint64_
 }
 
 Status FakeEnv::LengthOf(const std::string& path, std::uint64_t epoch, std::int64_t* length) {
+  const std::lock_guard lock(mutex_);
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kFolderLength, path, epoch, &fault));
   Entry* entry = nullptr;

@@ -17,15 +17,20 @@
 // count against the space limit. Torn, partly durable writes are not
 // modelled.
 //
-// The fake must outlive the objects it hands out. Not thread-safe.
+// The fake must outlive the objects it hands out. One mutex guards its
+// state, so that a run's threads may call it and its objects at once; the
+// helpers that make the world and look at it are for before and after a run.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/env.h"
@@ -67,6 +72,10 @@ class FakeEnv : public Env {
   struct Call {
     CallKind kind;
     std::string path;  // as the program gave it
+    // Which call of this kind on this path it is, from 1. Unlike its place
+    // in calls(), it names the same call in every run of a node when the
+    // run's threads interleave their calls differently.
+    std::uint64_t nth = 1;
   };
 
   FakeEnv();
@@ -88,6 +97,9 @@ class FakeEnv : public Env {
   // The most bytes all files together may hold, named or not, those made
   // before the run included.
   void SetSpaceLimit(std::int64_t bytes) { spaceLimit_ = bytes; }
+  // What Cores answers: with more than one, the run reads and writes on
+  // several threads.
+  void SetCores(unsigned cores) { cores_ = cores; }
 
   // What is there now (after Recover: what the crash left).
   std::optional<std::string> ReadFile(const std::string& path) const;
@@ -101,10 +113,17 @@ class FakeEnv : public Env {
   // Once call `n` is done the process is dead: every later call fails with
   // EIO, uncounted, and nothing it does reaches what Recover brings back.
   void CrashAfter(std::uint64_t n) { crashAfter_ = n; }
+  // The same for the call of `call`'s kind, path and nth, whatever its
+  // number turns out to be; a run that never makes it is not disturbed.
+  void FailCall(const Call& call, int error);
+  void CrashAfter(const Call& call);
   // The state after a power cut (see the top of this file), with no locks
   // held, no faults planned and the numbering and log started afresh.
   // Objects handed out before fail every call from now on.
   void Recover();
+  // The calls from now on are a new process's: numbered and logged afresh,
+  // with no faults and no stop planned, as after Recover.
+  void NewProcess();
   // Every counted call so far, in order: call n is calls()[n - 1].
   const std::vector<Call>& calls() const { return calls_; }
 
@@ -122,6 +141,7 @@ class FakeEnv : public Env {
   std::int64_t FreeSpace(int drive) override;
   std::string ProgramDir(const char* argv0) override;
   std::string Variable(const char* name) override;
+  unsigned Cores() override { return cores_; }
 
  private:
   struct Handle;
@@ -178,14 +198,21 @@ class FakeEnv : public Env {
   std::vector<std::weak_ptr<Inode>> unnamed_;  // scratch and temporary files
   std::uint64_t serial_ = 0;
   std::uint64_t epoch_ = 0;  // raised by Recover: older objects are dead
+  using CallKey = std::tuple<CallKind, std::string, std::uint64_t>;
   std::vector<Call> calls_;
+  std::map<std::pair<CallKind, std::string>, std::uint64_t> callsOn_;  // each Call's nth so far
   std::map<std::uint64_t, int> faults_;
+  std::map<CallKey, int> callFaults_;
   std::optional<std::uint64_t> crashAfter_;
+  std::optional<CallKey> crashAfterCall_;
   std::optional<std::int64_t> spaceLimit_;
   LocalTime time_;
   std::map<int, std::int64_t> freeSpace_;
   std::map<std::string, std::string> variables_;
   std::optional<std::string> programDir_;
+  unsigned cores_ = 1;
+  // Recursive: a call may use a public helper (UsedSpace) under it.
+  mutable std::recursive_mutex mutex_;
 };
 
 // The call's name, "WriteAt" for kWriteAt, for messages.

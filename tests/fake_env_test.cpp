@@ -4,9 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace fileroll {
@@ -212,6 +216,63 @@ TEST(FakeEnv, FailCallFailsOnlyTheNumberedCallWithItsErrno) {
       }
       EXPECT_EQ(env.Exists("/node/b"), n == 3);  // a failed call changes nothing
     }
+  }
+}
+
+TEST(FakeEnv, ACallNamedByKindPathAndNthIsFailedOrStoppedAfterWhateverItsNumber) {
+  FakeEnv env;
+  env.MakeFolder("/node");
+  env.WriteFile("/node/a", "");
+  env.WriteFile("/node/b", "");
+  env.FailCall({Kind::kOpenForReading, "/node/a", 2}, EACCES);
+  std::unique_ptr<SequentialFile> file;
+  const std::string opened[] = {"/node/b", "/node/a", "/node/b", "/node/a", "/node/a"};
+  std::vector<Code> codes;
+  for (const std::string& path : opened) codes.push_back(env.OpenForReading(path, &file).code());
+  EXPECT_EQ(codes, (std::vector<Code>{Code::kOk, Code::kOk, Code::kOk, Code::kFailed, Code::kOk}));
+  std::vector<std::uint64_t> nths;
+  for (const FakeEnv::Call& call : env.calls()) nths.push_back(call.nth);
+  EXPECT_EQ(nths, (std::vector<std::uint64_t>{1, 1, 2, 2, 3}));
+
+  // A new process numbers afresh and keeps nothing planned.
+  env.FailCall({Kind::kOpenForReading, "/node/a", 1}, EIO);
+  env.NewProcess();
+  EXPECT_TRUE(env.calls().empty());
+  EXPECT_TRUE(env.OpenForReading("/node/a", &file).ok());
+  env.CrashAfter({Kind::kRemoveFile, "/node/b", 1});
+  EXPECT_TRUE(env.OpenForReading("/node/b", &file).ok());
+  EXPECT_TRUE(env.RemoveFile("/node/b").ok());
+  EXPECT_EQ(env.OpenForReading("/node/a", &file).code(), Code::kFailed);  // dead
+  EXPECT_EQ(env.calls().size(), 3u);
+  env.Recover();
+  EXPECT_TRUE(env.Exists("/node/b"));  // the folder was never synced
+}
+
+TEST(FakeEnv, CallsFromThreadsAtOnceAreEachCountedAndNumberedOnTheirPath) {
+  FakeEnv env;
+  env.SetCores(4);
+  EXPECT_EQ(env.Cores(), 4u);
+  constexpr int kThreads = 4, kOpens = 200;
+  for (int t = 0; t < kThreads; ++t) env.WriteFile("/f" + std::to_string(t % 2), "bytes");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&env, t] {
+      for (int i = 0; i < kOpens; ++i) {
+        std::unique_ptr<SequentialFile> file;
+        char buffer[8];
+        std::size_t got = 0;
+        if (env.OpenForReading("/f" + std::to_string(t % 2), &file).ok()) (void)file->Read(buffer, 8, &got);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_EQ(env.calls().size(), std::size_t{2 * kThreads * kOpens});
+  std::map<std::pair<Kind, std::string>, std::set<std::uint64_t>> nths;
+  for (const FakeEnv::Call& call : env.calls()) nths[{call.kind, call.path}].insert(call.nth);
+  ASSERT_EQ(nths.size(), 4u);  // opens and reads of each of two files
+  for (const auto& [key, numbers] : nths) {
+    EXPECT_EQ(numbers.size(), std::size_t{kThreads / 2 * kOpens});
+    EXPECT_EQ(*numbers.rbegin(), std::uint64_t{kThreads / 2 * kOpens});
   }
 }
 

@@ -35,15 +35,20 @@ void ArriveTics(FakeEnv& env, int first, int count) {
   }
 }
 
+void WriteNodeSettings(FakeEnv& env, const PacketNodeShape& shape, bool posting) {
+  std::string settings = Lines({"VIEW " + std::to_string(shape.view)});
+  if (posting) settings += Lines({"PKTDIR /node/pkt"});
+  settings += Lines({"ECHO NEWFILES", "ADDRESS 2:5020/1234", "ORIGIN Test node"});
+  if (!shape.msgSize.empty()) settings += Lines({"MSGSIZE " + shape.msgSize});
+  env.WriteFile("/node/fileroll.cfg", settings);
+}
+
 void MakePacketNode(FakeEnv& env, const PacketNodeShape& shape) {
   env.SetCurrentFolder("/node/");
   for (const char* folder : {"/node/inbound", "/node/files", "/node/out", "/node/pkt"}) env.MakeFolder(folder);
   env.SetTime(LocalTime{2024, 3, 6, 9, 5, 7, 3, 60});
   env.SetFreeSpace(0, 1048576000);
-  std::string settings = Lines({"VIEW " + std::to_string(shape.view), "PKTDIR /node/pkt", "ECHO NEWFILES",
-                                "ADDRESS 2:5020/1234", "ORIGIN Test node"});
-  if (!shape.msgSize.empty()) settings += Lines({"MSGSIZE " + shape.msgSize});
-  env.WriteFile("/node/fileroll.cfg", settings);
+  WriteNodeSettings(env, shape, true);
   env.WriteFile("/node/header.tpl", Lines({"NEW FILES @@@@@@DATE"}));
   env.WriteFile("/node/end.tpl", Lines({"@@@@FILES2 files, @@@@FSIZE2 bytes"}));
   env.WriteFile("/node/areadesc.fch", Lines({"NODELIST Nodelists", "UTILS Tools"}));

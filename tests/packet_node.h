@@ -20,9 +20,9 @@ inline constexpr char kNodeSerials[] = "/node/fileroll.msgid";
 
 struct PacketNodeShape {
   int view = 1;
-  std::string seen;       // the seen-list before the first run; empty: none
+  std::string seen{};     // the seen-list before the first run; empty: none
   int newTics = 2;        // TICs of files that are there: NEW0000.ZIP, ...
-  std::string msgSize;    // MSGSIZE, when not empty
+  std::string msgSize{};  // MSGSIZE, when not empty
   bool oldTics = true;    // the TICs seen, hidden and held below
 };
 
@@ -31,6 +31,9 @@ struct PacketNodeShape {
 // whose file has not arrived (LATE), unless `oldTics` is false, and
 // `newTics` new ones.
 void MakePacketNode(FakeEnv& env, const PacketNodeShape& shape);
+// fileroll.cfg as MakePacketNode writes it, with PKTDIR taken out unless
+// `posting`.
+void WriteNodeSettings(FakeEnv& env, const PacketNodeShape& shape, bool posting);
 
 // New TICs of files that are there, numbered from `first`.
 void ArriveTics(FakeEnv& env, int first, int count);

@@ -1,65 +1,115 @@
-// The post into an echo, with the machine stopped after every call a run
-// makes and with every call failed in turn. Whatever happens, once the next
-// undisturbed runs are done every new TIC is in exactly one message of the
-// packets in PKTDIR, no staged packet and no journal is left, and the
-// seen-list holds each TIC once. A failure before the seen-list is appended
-// changes nothing; one after it (the packet not yet in place) leaves the
-// report and the seen-list as committed, and the next run puts the packet
-// in place.
+// The post into an echo, swept on nodes of several shapes: the machine
+// stopped after every call a run makes, and every call failed in turn.
+// Whatever happens, once the next undisturbed runs are done every TIC is in
+// exactly one message of the packets in PKTDIR, no staged packet and no
+// journal is left, and the seen-list holds each TIC once. A failure before
+// the run's seen-list append posts none of its TICs and leaves the
+// seen-list as the run found it; one after it (the packet not yet in place)
+// leaves the report and the seen-list as committed, and the next run puts
+// the packet in place.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "packet_node.h"
+#include "sweep_support.h"
 #include "test_support.h"
 
 namespace fileroll {
 namespace {
 
+using testing::Disturbance;
 using testing::FakeEnv;
 using testing::kNodeJournal;
 using testing::kNodeReport;
 using testing::kNodeSeen;
+using testing::Lines;
 using testing::NodeRun;
 using testing::PacketNodeShape;
 using testing::PktDirNames;
 using testing::RunNode;
+using How = Disturbance::How;
+
+// What the node went through before the swept run.
+enum class Before : std::uint8_t {
+  kNothing,   // no run yet
+  kPosted,    // a run that posted its report
+  kAppended,  // a run killed once its seen-list append was on disk, before its packet got its .pkt name
+};
 
 struct Shape {
   const char* name;
   PacketNodeShape node;
+  Before before = Before::kNothing;
+  int arrived = 0;      // new TICs that came after that run
+  bool posting = true;  // PKTDIR still set for the swept run
+  unsigned cores = 1;
+  // The run that finishes a post this run left under way is swept too, at
+  // each of its calls: a sweep per call of this run.
+  bool nextRunSwept = true;
 };
 
-const std::vector<Shape>& Shapes() {
-  static const std::vector<Shape> shapes = {
-      {"view 0", {0, testing::Lines({"OLD", "OTHER"}), 2, ""}},
-      {"view 1", {1, testing::Lines({"OLD"}) + "\x1A", 2, ""}},
-      {"view 2, a last line without its end", {2, testing::Lines({"OLD"}) + "UNENDED", 2, ""}},
-      {"view 3, marks inside and after", {3, "OLD\r\n\x1A" "BEHIND\r\n\x1A\x1A", 2, ""}},
-      {"no seen-list yet", {1, "", 2, ""}},
-      {"split into parts", {1, testing::Lines({"OLD"}), 40, "4096"}},
-      {"nothing new but a hidden TIC", {1, testing::Lines({"OLD"}), 0, ""}},
-  };
-  return shapes;
-}
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
-FakeEnv::CallKind KindOf(const FakeEnv& env, std::size_t n) { return env.calls()[n - 1].kind; }
+// With two cores the TICs are read on threads in batches of 64 (more than
+// 64 to read make two), the seen-list beside them, and FilesPath is listed
+// beside both.
+const Shape kShapes[] = {
+    {"view 0", {.view = 0, .seen = Lines({"OLD", "OTHER"})}},
+    {"view 1", {.view = 1, .seen = Lines({"OLD"}) + "\x1A"}},
+    {"view 2, a last line without its end", {.view = 2, .seen = Lines({"OLD"}) + "UNENDED"}},
+    {"view 3, marks inside and after", {.view = 3, .seen = "OLD\r\n\x1A" "BEHIND\r\n\x1A\x1A"}},
+    {"no seen-list yet", {.view = 1}},
+    {"split into parts", {.seen = Lines({"OLD"}), .newTics = 40, .msgSize = "4096"}},
+    {"nothing new but a hidden TIC", {.seen = Lines({"OLD"}), .newTics = 0}},
+    {"a second run after a post", {.seen = Lines({"OLD"})}, Before::kPosted, 2},
+    // The swept run finishes the killed run's post first: the rows above
+    // already sweep a run that finishes a post from every state.
+    {"after a kill between the append and the packet's name", {.seen = Lines({"OLD"})}, Before::kAppended, 2,
+     true, 1, false},
+    {"after a kill between the append and the packet's name, PKTDIR taken out since", {.seen = Lines({"OLD"})},
+     Before::kAppended, 0, false},
+    {"two cores, two batches of TICs, split into parts",
+     {.seen = Lines({"OLD", "GONE1", "GONE2", "GONE3"}), .newTics = 63, .msgSize = "8192"}, Before::kNothing, 0,
+     true, 2, false},
+    {"two cores, after a kill between the append and the packet's name", {.seen = Lines({"OLD", "GONE1"})},
+     Before::kAppended, 2, true, 2, false},
+};
 
-std::string CallName(const FakeEnv& env, std::size_t n) {
-  return std::to_string(n) + " (" + std::string(testing::Name(KindOf(env, n))) + " " + env.calls()[n - 1].path + ")";
-}
+std::string BaseOf(const std::string& file) { return file.substr(0, file.find('.')); }
 
-// The files each TIC of the node announces that the echo must carry once,
-// and those it must never carry.
+// The files whose TICs the echo must carry once, and those it must never.
 std::vector<std::string> Announced(const Shape& shape) {
   std::vector<std::string> files;
-  for (int i = 0; i < shape.node.newTics; ++i) files.push_back(testing::NewFileName(i));
+  for (int i = 0; i < shape.node.newTics + shape.arrived; ++i) files.push_back(testing::NewFileName(i));
   if (shape.node.seen.find("OLD") == std::string::npos) files.push_back("OLD.ZIP");
   return files;
+}
+const char* const kNeverAnnounced[] = {"SECRET.ZIP", "LATE.ZIP"};
+
+// The node as the swept run finds it.
+void Prepare(FakeEnv& env, const Shape& shape) {
+  env.SetCores(shape.cores);
+  MakePacketNode(env, shape.node);
+  if (shape.before == Before::kPosted) {
+    const NodeRun run = RunNode(env);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+  }
+  if (shape.before == Before::kAppended) {
+    // The commit's sync is the first of the seen-list in that run.
+    testing::RunDisturbed(env, testing::StoppedAfter({FakeEnv::CallKind::kSync, kNodeSeen, 1}),
+                          [&env] { RunNode(env); });
+    EXPECT_TRUE(env.Exists(kNodeJournal));
+    EXPECT_EQ(PktDirNames(env, ".fileroll").size(), 1u);
+    EXPECT_EQ(PktDirNames(env, ".pkt"), std::vector<std::string>{});
+  }
+  testing::ArriveTics(env, shape.node.newTics, shape.arrived);
+  if (!shape.posting) WriteNodeSettings(env, shape.node, false);
 }
 
 // Every announced file in exactly one message line, each message with its
@@ -74,9 +124,9 @@ void ExpectPostedOnce(const FakeEnv& env, const Shape& shape) {
   }
   for (const std::string& file : files) {
     EXPECT_EQ(testing::LinesWith(messages, file), 1u) << file;
-    EXPECT_EQ(testing::SeenCount(env, file.substr(0, file.find('.'))), 1u) << file;
+    EXPECT_EQ(testing::SeenCount(env, BaseOf(file)), 1u) << file;
   }
-  for (const char* never : {"SECRET.ZIP", "LATE.ZIP"}) EXPECT_EQ(testing::LinesWith(messages, never), 0u);
+  for (const char* never : kNeverAnnounced) EXPECT_EQ(testing::LinesWith(messages, never), 0u);
   std::set<std::string> msgids;
   for (const testing::FtnMessage& m : messages) msgids.insert(testing::Msgid(m));
   EXPECT_EQ(msgids.size(), messages.size()) << "a MSGID is used twice";
@@ -92,162 +142,183 @@ void RunUndisturbed(FakeEnv& env) {
   }
 }
 
-struct Undisturbed {
-  std::size_t calls = 0;
-  std::string report;
-  std::string seen;
-};
-
-Undisturbed MeasureUndisturbed(const Shape& shape) {
-  FakeEnv env;
-  MakePacketNode(env, shape.node);
-  const NodeRun run = RunNode(env);
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
-  ExpectPostedOnce(env, shape);
-  return Undisturbed{env.calls().size(), env.ReadFile(kNodeReport).value_or(""),
-                     env.ReadFile(kNodeSeen).value_or("")};
-}
-
 bool OneLine(const std::string& errors) {
   return errors.starts_with("fileroll: ") && errors.find('\n') == errors.size() - 1;
 }
 
-// What befalls one run: nothing, a stop after its call `stopAfter` (then
-// the power cut's loss of what was not synced), or its call `failing`
-// failing with `fault`. Calls are counted from 1 in each run.
-struct Disturbance {
-  std::size_t stopAfter = 0;
-  std::size_t failing = 0;
-  int fault = 0;
+// What a run found on the node.
+struct Found {
+  std::string seen;
+  std::optional<std::string> journal;
+  std::vector<std::string> staged;
+  std::vector<std::string> unrecorded;  // of the announced files: those the run is to post
 };
+
+Found Look(const FakeEnv& env, const Shape& shape) {
+  Found found{env.ReadFile(kNodeSeen).value_or(""), env.ReadFile(kNodeJournal), PktDirNames(env, ".fileroll"), {}};
+  for (const std::string& file : Announced(shape)) {
+    if (testing::SeenCount(env, BaseOf(file)) == 0) found.unrecorded.push_back(file);
+  }
+  return found;
+}
+
+// A failed run that had not appended: no report, the seen-list as found,
+// none of its own TICs posted, nothing of its own staged.
+void ExpectNothingOfItsOwn(const FakeEnv& env, const Found& found) {
+  EXPECT_FALSE(env.Exists(kNodeReport)) << "a report was left";
+  EXPECT_EQ(env.ReadFile(kNodeSeen).value_or(""), found.seen);
+  const std::vector<testing::FtnMessage> messages = testing::PostedMessages(env);
+  for (const std::string& file : found.unrecorded) {
+    EXPECT_EQ(testing::LinesWith(messages, file), 0u) << file << " posted by a run that failed";
+  }
+  if (!found.journal) {
+    EXPECT_FALSE(env.Exists(kNodeJournal));
+    EXPECT_EQ(PktDirNames(env, ".fileroll"), std::vector<std::string>{});
+  }
+}
 
 struct Replayed {
-  NodeRun run;             // the last run's
-  std::size_t calls = 0;   // the calls the last run made
-  std::string seenBefore;  // the seen-list before the last run
+  NodeRun run;  // the last run's
+  bool reached = true;               // its disturbed call came
+  std::vector<FakeEnv::Call> calls;  // the calls it made
+  Found found;                       // what it found
 };
 
-// The node made afresh and run once per disturbance, in turn.
+// The node prepared afresh and run once per disturbance, in turn.
 Replayed Replay(FakeEnv& env, const Shape& shape, const std::vector<Disturbance>& runs) {
-  MakePacketNode(env, shape.node);
+  Prepare(env, shape);
   Replayed last;
   for (const Disturbance& d : runs) {
-    const std::size_t before = env.calls().size();
-    last.seenBefore = env.ReadFile(kNodeSeen).value_or("");
-    if (d.stopAfter > 0) env.CrashAfter(before + d.stopAfter);
-    if (d.failing > 0) env.FailCall(before + d.failing, d.fault);
-    last.run = RunNode(env);
-    last.calls = env.calls().size() - before;
-    if (d.stopAfter > 0) env.Recover();
+    last.found = Look(env, shape);
+    last.reached = testing::RunDisturbed(env, d, [&] { last.run = RunNode(env); }, &last.calls);
   }
   return last;
 }
 
-std::string Describe(const Disturbance& d) {
-  if (d.stopAfter > 0) return "stopped after call " + std::to_string(d.stopAfter);
-  return "call " + std::to_string(d.failing) + " failing with " + std::to_string(d.fault);
+struct Undisturbed {
+  std::vector<FakeEnv::Call> calls;
+  std::string report;
+  std::string seen;
+  bool posts = false;  // it posts TICs of its own
+};
+
+Undisturbed MeasureUndisturbed(const Shape& shape) {
+  FakeEnv env;
+  const Replayed run = Replay(env, shape, {Disturbance{}});
+  EXPECT_EQ(run.run.exitCode, 0) << run.run.errors;
+  ExpectPostedOnce(env, shape);
+  return Undisturbed{run.calls, env.ReadFile(kNodeReport).value_or(""), env.ReadFile(kNodeSeen).value_or(""),
+                     shape.posting && !run.found.unrecorded.empty()};
 }
 
-// The run after one disturbed by `first` is itself disturbed by `how` at
-// each of its calls in turn; undisturbed runs then post every TIC once. A
-// failed run leaves the seen-list as it found it. Returns the runs made;
-// `failed` counts those that failed.
-std::size_t SweepNextRun(const Shape& shape, const Disturbance& first, Disturbance how, std::size_t* failed) {
+Disturbance Planned(How how, const FakeEnv::Call& call, int fault) {
+  return how == How::kStop ? testing::StoppedAfter(call) : testing::Failing(call, fault);
+}
+
+// The run after one disturbed by `first` is itself disturbed at each of its
+// calls in turn (stopped, or failed with `fault`); undisturbed runs then
+// post every TIC once. A failed run leaves the seen-list as it found it.
+// Returns the runs made; `failed` counts those that failed.
+std::size_t SweepNextRun(const Shape& shape, const Disturbance& first, How how, int fault, std::size_t* failed) {
   FakeEnv measured;
-  const std::size_t calls = Replay(measured, shape, {first, {}}).calls;
-  for (std::size_t m = 1; m <= calls; ++m) {
-    (how.stopAfter > 0 ? how.stopAfter : how.failing) = m;
-    SCOPED_TRACE("then the next run " + Describe(how));
+  const std::vector<FakeEnv::Call> calls = Replay(measured, shape, {first, {}}).calls;
+  for (const FakeEnv::Call& call : calls) {
+    const Disturbance then = Planned(how, call, fault);
+    SCOPED_TRACE("then the next run " + Describe(then));
     FakeEnv env;
-    const Replayed next = Replay(env, shape, {first, how});
-    if (how.failing > 0 && next.run.exitCode != 0) {
+    const Replayed next = Replay(env, shape, {first, then});
+    if (how == How::kFail && next.run.exitCode != 0) {
       ++*failed;
       EXPECT_TRUE(OneLine(next.run.errors)) << next.run.errors;
-      EXPECT_EQ(env.ReadFile(kNodeSeen).value_or(""), next.seenBefore);
+      EXPECT_EQ(env.ReadFile(kNodeSeen).value_or(""), next.found.seen);
     }
     RunUndisturbed(env);
     ExpectPostedOnce(env, shape);
   }
-  return calls;
+  return calls.size();
 }
 
-TEST(PacketSweep, AStopAfterAnyCallThenUndisturbedRunsPostEveryTicExactlyOnce) {
-  std::size_t calls = 0, stops = 0, midPost = 0, stopsInRecovery = 0, unused = 0;
-  for (const Shape& shape : Shapes()) {
-    SCOPED_TRACE(shape.name);
-    const Undisturbed undisturbed = MeasureUndisturbed(shape);
-    calls += undisturbed.calls;
-    for (std::size_t n = 1; n <= undisturbed.calls; ++n) {
-      const Disturbance stop{.stopAfter = n};
-      SCOPED_TRACE(Describe(stop));
-      FakeEnv env;
-      Replay(env, shape, {stop});
-      ++stops;
-      const bool underWay = env.Exists(kNodeJournal);
-      RunUndisturbed(env);
-      ExpectPostedOnce(env, shape);
-      if (!underWay) continue;
-      // The next run finishes or undoes the post, and may be stopped too.
-      ++midPost;
-      stopsInRecovery += SweepNextRun(shape, stop, Disturbance{.stopAfter = 1}, &unused);
-    }
+class PacketSweep : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(PacketSweep, AStopAfterAnyCallThenUndisturbedRunsPostEveryTicExactlyOnce) {
+  const Shape& shape = GetParam();
+  const Undisturbed undisturbed = MeasureUndisturbed(shape);
+  std::size_t unreached = 0, midPost = 0, stopsInRecovery = 0, unused = 0;
+  for (const FakeEnv::Call& call : undisturbed.calls) {
+    const Disturbance stop = testing::StoppedAfter(call);
+    SCOPED_TRACE(Describe(stop));
+    FakeEnv env;
+    const Replayed stopped = Replay(env, shape, {stop});
+    unreached += stopped.reached ? 0 : 1;
+    // A post of its own under way: not the journal the run found.
+    const bool underWay = env.Exists(kNodeJournal) && env.ReadFile(kNodeJournal) != stopped.found.journal;
+    RunUndisturbed(env);
+    ExpectPostedOnce(env, shape);
+    if (!underWay) continue;
+    ++midPost;
+    // The next run finishes or undoes the post, and may be stopped too.
+    if (shape.nextRunSwept) stopsInRecovery += SweepNextRun(shape, stop, How::kStop, 0, &unused);
   }
-  std::printf("packet stop sweep: %zu calls in the undisturbed runs, %zu stops, %zu of them with a post "
-              "under way, %zu more stops in the runs that finished those posts\n",
-              calls, stops, midPost, stopsInRecovery);
-  EXPECT_GT(midPost, 0u);
+  std::printf("packet stop sweep: %zu stops (%zu after a call that did not come), %zu with a post under way, "
+              "%zu more stops in the runs that finished those posts\n",
+              undisturbed.calls.size(), unreached, midPost, stopsInRecovery);
+  if (undisturbed.posts) {
+    EXPECT_GT(midPost, 0u);
+  }
 }
 
 // The faults of a full or failing disk.
 const int kFaults[] = {EIO, ENOSPC};
 
-TEST(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePacketAfterIt) {
-  std::size_t runs = 0, failedBefore = 0, failedAfter = 0, recoveryRuns = 0, failedInRecovery = 0;
-  for (const Shape& shape : Shapes()) {
-    SCOPED_TRACE(shape.name);
-    const Undisturbed undisturbed = MeasureUndisturbed(shape);
-    for (std::size_t n = 1; n <= undisturbed.calls; ++n) {
-      for (const int fault : kFaults) {
-        const Disturbance failing{.failing = n, .fault = fault};
-        FakeEnv env;
-        const NodeRun run = Replay(env, shape, {failing}).run;
-        SCOPED_TRACE(Describe(failing) + ": " + CallName(env, n));
-        ++runs;
-        const std::string seen = env.ReadFile(kNodeSeen).value_or("");
-        if (run.exitCode == 0) {
-          EXPECT_EQ(run.errors, "");
-          ExpectPostedOnce(env, shape);
-          continue;
-        }
-        ASSERT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(OneLine(run.errors)) << run.errors;
-        if (seen == shape.node.seen) {
-          ++failedBefore;
-          EXPECT_FALSE(env.Exists(kNodeReport)) << "a report was left";
-          EXPECT_EQ(PktDirNames(env, ""), std::vector<std::string>{}) << "a packet was left";
-          EXPECT_FALSE(env.Exists(kNodeJournal));
-          RunUndisturbed(env);
-          ExpectPostedOnce(env, shape);
-          continue;
-        }
-        // After the commit point: the run is done but for its packet.
-        ++failedAfter;
-        EXPECT_TRUE(run.errors.starts_with("fileroll: cannot post ")) << run.errors;
-        EXPECT_EQ(env.ReadFile(kNodeReport), undisturbed.report);
-        EXPECT_EQ(seen, undisturbed.seen);
+TEST_P(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePacketAfterIt) {
+  const Shape& shape = GetParam();
+  const Undisturbed undisturbed = MeasureUndisturbed(shape);
+  std::size_t runs = 0, unreached = 0, failedBefore = 0, failedAfter = 0, recoveryRuns = 0, failedInRecovery = 0;
+  for (const FakeEnv::Call& call : undisturbed.calls) {
+    for (const int fault : kFaults) {
+      const Disturbance failing = testing::Failing(call, fault);
+      SCOPED_TRACE(Describe(failing));
+      FakeEnv env;
+      const Replayed failed = Replay(env, shape, {failing});
+      ++runs;
+      unreached += failed.reached ? 0 : 1;
+      const std::string seen = env.ReadFile(kNodeSeen).value_or("");
+      if (failed.run.exitCode == 0) {
+        EXPECT_EQ(failed.run.errors, "");
+        ExpectPostedOnce(env, shape);
+        continue;
+      }
+      ASSERT_EQ(failed.run.exitCode, 1);
+      EXPECT_TRUE(OneLine(failed.run.errors)) << failed.run.errors;
+      if (seen == failed.found.seen) {
+        ++failedBefore;
+        ExpectNothingOfItsOwn(env, failed.found);
         RunUndisturbed(env);
         ExpectPostedOnce(env, shape);
-        // The run that puts the packet in place may fail too, at any call.
-        recoveryRuns += SweepNextRun(shape, failing, Disturbance{.failing = 1, .fault = fault}, &failedInRecovery);
+        continue;
       }
+      // After the commit point: the run is done but for its packet.
+      ++failedAfter;
+      EXPECT_TRUE(failed.run.errors.starts_with("fileroll: cannot post ")) << failed.run.errors;
+      EXPECT_EQ(env.ReadFile(kNodeReport), undisturbed.report);
+      EXPECT_EQ(seen, undisturbed.seen);
+      RunUndisturbed(env);
+      ExpectPostedOnce(env, shape);
+      // The run that puts the packet in place may fail too, at any call.
+      if (shape.nextRunSwept) recoveryRuns += SweepNextRun(shape, failing, How::kFail, fault, &failedInRecovery);
     }
   }
-  std::printf("packet fault sweep: %zu runs; %zu failed before the seen-list was appended, %zu after it "
-              "(cannot post); %zu runs finishing those, %zu of them failed too\n",
-              runs, failedBefore, failedAfter, recoveryRuns, failedInRecovery);
+  std::printf("packet fault sweep: %zu runs (%zu with a call that did not come); %zu failed before the seen-list "
+              "was appended, %zu after it (cannot post); %zu runs finishing those, %zu of them failed too\n",
+              runs, unreached, failedBefore, failedAfter, recoveryRuns, failedInRecovery);
   EXPECT_GT(failedBefore, 0u);
-  EXPECT_GT(failedAfter, 0u);
+  if (undisturbed.posts) {
+    EXPECT_GT(failedAfter, 0u);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PacketSweep, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return testing::TestName(info.param.name); });
 
 }  // namespace
 }  // namespace fileroll
