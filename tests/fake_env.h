@@ -211,8 +211,7 @@ class FakeEnv : public Env {
   std::map<std::string, std::string> variables_;
   std::optional<std::string> programDir_;
   unsigned cores_ = 1;
-  // Recursive: a call may use a public helper (UsedSpace) under it.
-  mutable std::recursive_mutex mutex_;
+  std::mutex mutex_;  // held through each call of the seam
 };
 
 // The call's name, "WriteAt" for kWriteAt, for messages.

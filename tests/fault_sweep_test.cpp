@@ -137,11 +137,15 @@ const NodeShape kShapes[] = {
     {"nothing new but a hidden TIC", 1, Lines({"OLD"}), false},
     {"no seen-list yet", 1, "", true},
     {"a second run, after one that reported", 1, Lines({"OLD"}), true, true},
+// Under Wine, where the Windows build's tests run, a thread takes
+// milliseconds to start: the rows on two cores run on POSIX builds only.
+#if !defined(_WIN32)
     // The listing of FilesPath, the seen-list and the ordering's ranks are
     // taken beside the scan.
     {"two cores", 1, Lines({"OLD", "GONE1", "GONE2"}), true, false, 2},
     // More than 64 TICs to read: two batches, read on two threads.
     {"two cores, two batches of TICs", 1, Lines({"OLD", "GONE1", "GONE2"}), true, false, 2, 60, &kFewerFaults},
+#endif
 };
 
 struct Expected {

@@ -9,6 +9,7 @@
 // the packet in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -74,11 +75,15 @@ const Shape kShapes[] = {
      true, 1, false},
     {"after a kill between the append and the packet's name, PKTDIR taken out since", {.seen = Lines({"OLD"})},
      Before::kAppended, 0, false},
+// Under Wine, where the Windows build's tests run, a thread takes
+// milliseconds to start: the rows on two cores run on POSIX builds only.
+#if !defined(_WIN32)
     {"two cores, two batches of TICs, split into parts",
      {.seen = Lines({"OLD", "GONE1", "GONE2", "GONE3"}), .newTics = 63, .msgSize = "8192"}, Before::kNothing, 0,
      true, 2, false},
     {"two cores, after a kill between the append and the packet's name", {.seen = Lines({"OLD", "GONE1"})},
      Before::kAppended, 2, true, 2, false},
+#endif
 };
 
 std::string BaseOf(const std::string& file) { return file.substr(0, file.find('.')); }
@@ -163,7 +168,8 @@ Found Look(const FakeEnv& env, const Shape& shape) {
 }
 
 // A failed run that had not appended: no report, the seen-list as found,
-// none of its own TICs posted, nothing of its own staged.
+// none of its own TICs posted, nothing of its own staged or journalled (it
+// may have finished the post it found).
 void ExpectNothingOfItsOwn(const FakeEnv& env, const Found& found) {
   EXPECT_FALSE(env.Exists(kNodeReport)) << "a report was left";
   EXPECT_EQ(env.ReadFile(kNodeSeen).value_or(""), found.seen);
@@ -171,9 +177,12 @@ void ExpectNothingOfItsOwn(const FakeEnv& env, const Found& found) {
   for (const std::string& file : found.unrecorded) {
     EXPECT_EQ(testing::LinesWith(messages, file), 0u) << file << " posted by a run that failed";
   }
-  if (!found.journal) {
-    EXPECT_FALSE(env.Exists(kNodeJournal));
-    EXPECT_EQ(PktDirNames(env, ".fileroll"), std::vector<std::string>{});
+  for (const std::string& staged : PktDirNames(env, ".fileroll")) {
+    EXPECT_NE(std::find(found.staged.begin(), found.staged.end(), staged), found.staged.end())
+        << staged << " staged by a run that failed";
+  }
+  if (env.Exists(kNodeJournal)) {
+    EXPECT_EQ(env.ReadFile(kNodeJournal), found.journal) << "a journal of its own";
   }
 }
 
