@@ -20,6 +20,7 @@
 #include "report/write_report.h"
 #include "run/node_folder.h"
 #include "run/packet_post.h"
+#include "run/command_line.h"
 #include "run/run_commit.h"
 #include "run/usage.h"
 
@@ -94,13 +95,13 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
 
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
-Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::ostream& console,
-             const char*& place) {
+Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, RunCommit& commit,
+             std::ostream& console, const char*& place) {
   Env& env = *ctx.env;
-  const NodeFolder node = FindNodeFolder(env, argv[0]);
+  const NodeFolder node = FindNodeFolder(env, argv0);
   FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, console));
   console.flush();
-  ctx.paths = DerivePaths(argv[1], argv[2], argv[3], node.supportDir);
+  ctx.paths = DerivePaths(line.ticPath, line.filesPath, line.outPutName, node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
   std::optional<PacketPost> post;
   bool posting = false;
@@ -141,27 +142,28 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
 }  // namespace
 
 int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std::ostream& errors) {
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    console << VersionLine();
-    console.flush();
-    return kExitOk;
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    errors << "fileroll: " << line.error << "\n" << UsageLines();
+    errors.flush();
+    return kExitUsage;
   }
-  if (argc != 4) {
-    console << UsageScreen();
+  if (line.command != Command::kRun) {
+    console << (line.command == Command::kHelp ? HelpText() : VersionLine());
     console.flush();
     return kExitOk;
   }
   const char* place = "settings";
-  RunCommit commit(env, argv[3]);
+  RunCommit commit(env, line.outPutName);
   try {
     RunContext ctx;
     ctx.env = &env;
     ctx.readers = TicReaders(env.Cores());
-    const Status status = Steps(ctx, argv, commit, console, place);
+    const Status status = Steps(ctx, argc > 0 ? argv[0] : nullptr, line, commit, console, place);
     if (!status.ok()) return Fail(errors, commit.Abandon(status));
     return kExitOk;
   } catch (const std::bad_alloc&) {
-    (void)commit.Abandon(Status::Failed(argv[3], "out of memory"));
+    (void)commit.Abandon(Status::Failed(line.outPutName, "out of memory"));
     ReportNoMemory(console, place);
     return kExitNoMemory;
   }

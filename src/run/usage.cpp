@@ -1,37 +1,39 @@
 #include "run/usage.h"
 
-#include "base/format.h"
-#include "base/text.h"
-
 namespace fileroll {
 
-std::string UsageScreen() {
-  const char doubleLine = static_cast<char>(0xCD);
-  const char dot = static_cast<char>(0xF9);
-  const char singleLine = static_cast<char>(0xC4);
-  std::string s;
-  s += FitText("", 80, doubleLine);
-  s += FitText("", 13, '>') + " Tarquel & Quillstonebridges Present [FileRoll " + "v2.20" + "] " +
-       FitText("", 13, '<');
-  s += FitText("", 17, dot) + " The generator of statistics from *.tic files " +
-       FitText("", 17, dot);
-  s += FitText("", 80, singleLine);
-  const auto line = [&s](std::string text) {
-    s += text;
-    s += kLineEnd;
-  };
-  line(FitText("", 16, ' ') + "Use: FileRoll.exe TicPath FilesPath OutPutName");
-  line("");
-  line(FitText("", 21, ' ') + "TicPath    - Path to *.tic folder.");
-  line(FitText("", 21, ' ') + "FilesPath  - Path to files folder.");
-  line(FitText("", 21, ' ') + "OutPutName - Name of file to create.");
-  s += FitText("", 80, singleLine);
-  return s;
+namespace {
+
+constexpr const char* kSynopsis =
+    "Usage: fileroll TicPath FilesPath OutPutName\n"
+    "       fileroll -h | --help\n"
+    "       fileroll --version\n";
+
+}  // namespace
+
+std::string UsageLines() { return std::string(kSynopsis) + "Try 'fileroll --help' for more.\n"; }
+
+std::string HelpText() {
+  return std::string(kSynopsis) +
+         "\n"
+         "Reports the files newly arrived in a FidoNet node's file echoes: the TICs\n"
+         "in TicPath that are not in the seen-list yet and whose files are in\n"
+         "FilesPath go into a \"new files\" report, and into the seen-list.\n"
+         "\n"
+         "  TicPath       the folder of the *.tic files\n"
+         "  FilesPath     the folder that holds the files they announce\n"
+         "  OutPutName    the report file to write (removed when nothing is new)\n"
+         "  -h, --help    print this help and exit\n"
+         "  --version     print the version and exit\n"
+         "\n"
+         "The node folder holds the templates, the area lists and the seen-list\n"
+         "fileroll.dup: the folder FILEROLL_DIR names, else the program's folder\n"
+         "when it is run by its path, else the current folder. The settings file\n"
+         "fileroll.cfg is read from the current folder, else from FILEROLL_DIR.\n"
+         "\n"
+         "Exit status: 0 done, 1 failed (the reason on standard error), 2 a wrong\n"
+         "command line, 203 out of memory. More in fileroll(1).\n";
 }
-
-}  // namespace fileroll
-
-namespace fileroll {
 
 std::string VersionLine() { return std::string("fileroll ") + FILEROLL_VERSION + "\n"; }
 

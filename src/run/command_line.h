@@ -1,0 +1,20 @@
+// The command line: options first or among the three arguments, `--` ending
+// the options, short options bundled (-nq) and -c taking the next word (or
+// the rest of its own).
+#pragma once
+
+#include <string>
+
+namespace fileroll {
+
+enum class Command { kRun, kHelp, kVersion };
+
+struct CommandLine {
+  Command command = Command::kRun;
+  std::string ticPath, filesPath, outPutName;
+  std::string error;  // what is wrong with the command line; empty when nothing
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace fileroll
