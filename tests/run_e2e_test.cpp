@@ -37,7 +37,7 @@ TEST(CommandLine, AWrongOneFailsWithTheUsageOnStandardErrorAndTouchesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("fileroll: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find(c.problem), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Usage: fileroll TicPath FilesPath OutPutName\n"), std::string::npos);
+    EXPECT_NE(result.err.find("\nUsage: fileroll "), std::string::npos);
   }
   EXPECT_EQ(ReadFile(dir / "report.txt"), "old");
   EXPECT_EQ(testing::FolderNames(dir.path()), (std::vector<std::string>{"fileroll.cfg", "report.txt"}));

@@ -1,5 +1,8 @@
 #include "platform/program_path.h"
 
+#include <algorithm>
+#include <string_view>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -17,6 +20,39 @@ std::string ProgramDir(const char* argv0) {
   const std::size_t last = path.rfind(kSeparator);
   if (last == std::string::npos) return {};
   return path.substr(0, last + 1);
+}
+
+namespace {
+
+// The path without its final separators; "/" stays.
+std::string_view WithoutSeparator(std::string_view path) {
+  while (path.size() > 1 && path.back() == kSeparator) path.remove_suffix(1);
+  return path;
+}
+
+}  // namespace
+
+bool IsProgramsFolder(const std::string& folder, const std::string& searchPath) {
+#ifdef _WIN32
+  (void)folder;
+  (void)searchPath;
+  return false;
+#else
+  const std::string_view self = WithoutSeparator(folder);
+  const std::size_t nameAt = self.rfind(kSeparator);
+  const std::string_view name = nameAt == std::string_view::npos ? self : self.substr(nameAt + 1);
+  if (name == "bin" || name == "sbin") return true;
+  std::string_view rest = searchPath;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(':'), rest.size());
+    // Only absolute entries: "." or an empty entry name whatever folder the
+    // program is started in.
+    const std::string_view entry = rest.substr(0, end);
+    if (!entry.empty() && entry[0] == kSeparator && WithoutSeparator(entry) == self) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+#endif
 }
 
 std::string WithSeparator(std::string path) {

@@ -18,6 +18,12 @@ inline constexpr char kSeparator = '/';
 // Windows it is taken from the system's full path of the program.
 std::string ProgramDir(const char* argv0);
 
+// Whether `folder` (with its final separator) is where installed programs
+// live, never a node's own folder: a folder named in `searchPath` (the PATH
+// variable), or one named bin or sbin. Never on Windows, where a program's
+// folder is the classic home of its files.
+bool IsProgramsFolder(const std::string& folder, const std::string& searchPath);
+
 // A folder's path with its final separator added when missing (an empty
 // one becomes the separator alone).
 std::string WithSeparator(std::string path);

@@ -21,10 +21,25 @@ bool TakeLongOption(std::string_view name, CommandLine& line) {
   return true;
 }
 
-bool TakeShortOptions(std::string_view letters, CommandLine& line) {
-  for (const char letter : letters) {
+// Takes the letters of one word after its '-'; -c takes the rest of the
+// word, or else the next word (`next`, moved on past it).
+bool TakeShortOptions(std::string_view letters, int argc, const char* const* argv, int& next,
+                      CommandLine& line) {
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const char letter = letters[i];
     if (letter == 'h') {
       line.command = Command::kHelp;
+    } else if (letter == 'c') {
+      if (i + 1 < letters.size()) {
+        line.settingsFile = letters.substr(i + 1);
+      } else if (next + 1 < argc) {
+        line.settingsFile = argv[++next];
+      }
+      if (line.settingsFile.empty()) {
+        line.error = "-c needs the settings file";
+        return false;
+      }
+      return true;
     } else {
       line.error = "unknown option -" + std::string(1, letter);
       return false;
@@ -46,7 +61,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (options && word.size() > 2 && word.substr(0, 2) == "--") {
       if (!TakeLongOption(word.substr(2), line)) return line;
     } else if (options && word.size() > 1 && word[0] == '-') {
-      if (!TakeShortOptions(word.substr(1), line)) return line;
+      if (!TakeShortOptions(word.substr(1), argc, argv, i, line)) return line;
     } else {
       operands.emplace_back(word);  // "-" alone is an operand: standard output
     }

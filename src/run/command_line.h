@@ -12,6 +12,7 @@ enum class Command { kRun, kHelp, kVersion };
 struct CommandLine {
   Command command = Command::kRun;
   std::string ticPath, filesPath, outPutName;
+  std::string settingsFile;  // -c FILE; empty: found by the node folder's rule
   std::string error;  // what is wrong with the command line; empty when nothing
 };
 

@@ -98,7 +98,8 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
 Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, RunCommit& commit,
              std::ostream& console, const char*& place) {
   Env& env = *ctx.env;
-  const NodeFolder node = FindNodeFolder(env, argv0);
+  NodeFolder node;
+  FILEROLL_TRY(FindNodeFolder(env, argv0, line.settingsFile, &node));
   FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, console));
   console.flush();
   ctx.paths = DerivePaths(line.ticPath, line.filesPath, line.outPutName, node.supportDir);

@@ -5,7 +5,7 @@ namespace fileroll {
 namespace {
 
 constexpr const char* kSynopsis =
-    "Usage: fileroll TicPath FilesPath OutPutName\n"
+    "Usage: fileroll [-c FILE] TicPath FilesPath OutPutName\n"
     "       fileroll -h | --help\n"
     "       fileroll --version\n";
 
@@ -23,13 +23,17 @@ std::string HelpText() {
          "  TicPath       the folder of the *.tic files\n"
          "  FilesPath     the folder that holds the files they announce\n"
          "  OutPutName    the report file to write (removed when nothing is new)\n"
+         "  -c FILE       read the settings from FILE; its folder is the node folder\n"
          "  -h, --help    print this help and exit\n"
          "  --version     print the version and exit\n"
          "\n"
          "The node folder holds the templates, the area lists and the seen-list\n"
-         "fileroll.dup: the folder FILEROLL_DIR names, else the program's folder\n"
-         "when it is run by its path, else the current folder. The settings file\n"
-         "fileroll.cfg is read from the current folder, else from FILEROLL_DIR.\n"
+         "fileroll.dup. It is the folder of -c FILE, else the folder FILEROLL_DIR\n"
+         "names, else the program's folder when it is run by its path (a private\n"
+         "copy or a link in the node folder; never a folder on PATH or named bin),\n"
+         "else, when it is found through PATH, the current folder. The settings are\n"
+         "read from -c FILE, else from fileroll.cfg in the current folder, else in\n"
+         "FILEROLL_DIR.\n"
          "\n"
          "Exit status: 0 done, 1 failed (the reason on standard error), 2 a wrong\n"
          "command line, 203 out of memory. More in fileroll(1).\n";
