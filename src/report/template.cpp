@@ -28,13 +28,16 @@ std::string DayName(const MacroValues& v) {
 std::string DayFitted(const MacroValues& v, char) { return FitText(DayName(v), 10, ' '); }
 std::string Day(const MacroValues& v, char) { return DayName(v); }
 
-std::string BytesFitted(const MacroValues& v, char) {
-  return FitText(Grouped(v.TotalBytes), 10, ' ');
+// The forms ending in 1 fill a number to ten characters for a box; a longer
+// number is shown whole, as a cut one would be a wrong number.
+std::string Filled(std::string number) {
+  if (number.size() < 10) number.append(10 - number.size(), ' ');
+  return number;
 }
+
+std::string BytesFitted(const MacroValues& v, char) { return Filled(Grouped(v.TotalBytes)); }
 std::string Bytes(const MacroValues& v, char) { return Grouped(v.TotalBytes); }
-std::string FilesFitted(const MacroValues& v, char) {
-  return FitText(Grouped(v.TotalFiles), 10, ' ');
-}
+std::string FilesFitted(const MacroValues& v, char) { return Filled(Grouped(v.TotalFiles)); }
 std::string Files(const MacroValues& v, char) { return Grouped(v.TotalFiles); }
 
 // '@' is the current drive (0), A to Z in either case are 1 to 26; any other
@@ -44,9 +47,7 @@ std::int64_t FreeKilobytes(const MacroValues& v, char drive) {
   const auto number = static_cast<std::uint8_t>(upper - 64);
   return v.env.FreeSpace(number) / 1024;
 }
-std::string DiskFitted(const MacroValues& v, char drive) {
-  return FitText(Grouped(FreeKilobytes(v, drive)), 10, ' ');
-}
+std::string DiskFitted(const MacroValues& v, char drive) { return Filled(Grouped(FreeKilobytes(v, drive))); }
 std::string Disk(const MacroValues& v, char drive) { return Grouped(FreeKilobytes(v, drive)); }
 
 constexpr std::array<Macro, 10> kMacros = {{
