@@ -183,6 +183,10 @@ Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::funct
 
 bool SeenList::IsOpen() const { return state_ != nullptr; }
 
+void SeenList::Release() {
+  if (state_ != nullptr) state_->file.reset();
+}
+
 bool SeenList::Contains(std::string_view name) const {
   return state_ != nullptr && state_->seen.Contains(name);
 }

@@ -57,6 +57,9 @@ class SeenList {
   Status Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather, unsigned threads,
               const std::function<Status(LockedFile&)>& beforeRead = nullptr);
   bool IsOpen() const;
+  // Lets the file and its lock go at once, for a run that only looks: the
+  // lines read still answer Contains, and nothing may be committed.
+  void Release();
 
   // Whether a line of the list, or a name recorded in this run, equals `name`
   // byte for byte.

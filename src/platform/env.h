@@ -124,6 +124,16 @@ class Env {
   virtual Status RenameNoReplace(const std::string& from, const std::string& to) = 0;
   // Ok when `path` is a folder this process may create files in.
   virtual Status CheckWritableFolder(const std::string& path) = 0;
+  // The file that a file written at `path` is to replace: `path` itself, or
+  // where the symbolic links at `path` lead (a link's relative target counts
+  // from the link's folder; a dangling link leads to the file to be made),
+  // so that a link is written through and never replaced. NotRegular when
+  // that is a device, FIFO or socket, which no file may replace. Systems
+  // without links give `path`.
+  virtual Status WriteTarget(const std::string& path, std::string* target) {
+    *target = path;
+    return Status::Ok();
+  }
 
   virtual LocalTime Now() = 0;
   // Bytes free on drive `drive` (0 = the current one, 1 = A, ...), or -1

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -41,6 +42,9 @@ Status Errno(const std::string& path) { return Status::FromErrno(path, errno); }
 
 // A name holding NUL cannot exist: the system would see a shorter one.
 bool Nameable(const std::string& name) { return name.find('\0') == std::string::npos; }
+
+// As many links in a row as the system follows itself.
+constexpr int kMaxLinkHops = 40;
 
 const char* FolderArgument(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
 
@@ -404,6 +408,36 @@ class PosixEnv final : public Env {
     // A second name, then the first one gone: the link fails on a taken name.
     if (link(from.c_str(), to.c_str()) != 0) return Errno(to);
     if (unlink(from.c_str()) != 0) return Errno(from);
+    return Status::Ok();
+  }
+
+  Status WriteTarget(const std::string& path, std::string* target) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    struct stat st;
+    // What the links lead to: a device or FIFO is never replaced, whatever
+    // names it (/dev/stdout leads to the terminal or a pipe).
+    if (stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
+                                         S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+      return Status::NotRegular(path);
+    }
+    std::string current = path;
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+      if (lstat(current.c_str(), &st) != 0) {
+        if (errno != ENOENT) return Errno(current);
+        break;  // a dangling link: its target is the file to make
+      }
+      if (!S_ISLNK(st.st_mode)) break;
+      // The system's own links (/proc) tell no length.
+      std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+      const ssize_t n = readlink(current.c_str(), link.data(), link.size());
+      if (n < 0) return Errno(current);
+      if (n == 0) return Status::FromErrno(current, ENOENT);
+      if (static_cast<std::size_t>(n) >= link.size()) return Status::FromErrno(current, ENAMETOOLONG);
+      link.resize(static_cast<std::size_t>(n));
+      current = link.front() == '/' ? link : FolderOf(current) + link;
+      if (hops + 1 == kMaxLinkHops) return Status::FromErrno(path, ELOOP);
+    }
+    *target = current;
     return Status::Ok();
   }
 

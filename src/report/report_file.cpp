@@ -21,6 +21,12 @@ Status ReportFile::Create(Env& env) {
   return Status::Ok();
 }
 
+void ReportFile::CreateOn(std::unique_ptr<TempFile> sink) {
+  file_ = std::move(sink);
+  inFolder_ = false;
+  buffer_.reserve(kBufferSize);
+}
+
 void ReportFile::Write(std::string_view cp866) {
   if (!Open()) return;
   // A CP866 report takes the bytes as they are, without looking at them.
@@ -124,6 +130,7 @@ Status ReportFile::Publish(Env& env) {
   const Status published = file_->Publish();
   file_.reset();  // a temporary file that could not be put in place goes
   FILEROLL_TRY(published.About(kCannotCreate));
+  if (!inFolder_) return Status::Ok();
   // Durable before the seen-list grows: after a power cut the list never
   // holds names whose report is gone.
   return env.SyncFolder(FolderOf(path_)).Of(path_).About(kCannotWrite);

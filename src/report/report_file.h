@@ -39,6 +39,9 @@ class ReportFile {
 
   // Creates the temporary file; destroyed before Publish, it is removed.
   Status Create(Env& env);
+  // Writes the report to `sink` instead, which Publish puts wherever it
+  // goes (standard output); no folder is synced for it.
+  void CreateOn(std::unique_ptr<TempFile> sink);
 
   // The set the report is written in, CP866 unless set before the first
   // write. The texts handed to the writes are CP866, or UTF-8 where `of`
@@ -96,6 +99,7 @@ class ReportFile {
   std::unique_ptr<TempFile> file_;
   std::string buffer_;  // in the report's set
   bool inMemory_ = false;  // a piece: its bytes stay in buffer_
+  bool inFolder_ = true;   // published into the folder of path_, which is synced
   Charset charset_ = Charset::kCp866;
   Status failure_;  // the first failure of a write
   std::optional<ReportCopy> copy_;

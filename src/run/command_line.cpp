@@ -29,6 +29,8 @@ bool TakeShortOptions(std::string_view letters, int argc, const char* const* arg
     const char letter = letters[i];
     if (letter == 'h') {
       line.command = Command::kHelp;
+    } else if (letter == 'n') {
+      line.dryRun = true;
     } else if (letter == 'c') {
       if (i + 1 < letters.size()) {
         line.settingsFile = letters.substr(i + 1);

@@ -21,6 +21,7 @@
 #include "run/node_folder.h"
 #include "run/packet_post.h"
 #include "run/command_line.h"
+#include "run/console_report.h"
 #include "run/run_commit.h"
 #include "run/usage.h"
 
@@ -69,11 +70,24 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   return Status::Ok();
 }
 
+// A dry run reads the seen-list without making one where there is none, and
+// holds its lock only while it reads.
+Status PeekSeenList(const RunContext& ctx, const PackedNames& names, SeenList& seen) {
+  std::unique_ptr<SequentialFile> probe;
+  const Status there = ctx.env->OpenForReading(ctx.SupportFile(kSeenListFileName), &probe);
+  if (there.IsNotFound()) return Status::Ok();
+  FILEROLL_TRY(there);
+  probe.reset();
+  FILEROLL_TRY(OpenSeenList(ctx, names, seen, {}));
+  seen.Release();
+  return Status::Ok();
+}
+
 // Lists the TICs, opens the seen-list (a killed run's post finished or
 // undone first, under the lock) and takes in the TICs not reported yet. The
 // listings go on return: a large first run needs the room for the ordering
 // and the report.
-Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
+Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
               EntryList& entries, DescStore& descriptions) {
   FolderLookup filesLookup(files, ctx.paths.FilesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
@@ -86,7 +100,9 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   const bool unfinishedPost = post != nullptr && post->HasJournal();
-  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+  if (dryRun && ctx.settings.UseDupes && names.size() > 0) {
+    FILEROLL_TRY(PeekSeenList(ctx, names, seen));
+  } else if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
@@ -95,18 +111,22 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
 
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
-Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, RunCommit& commit,
-             std::ostream& console, const char*& place) {
+Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const std::string& reportPath,
+             RunCommit& commit, std::ostream& console, const char*& place) {
   Env& env = *ctx.env;
   NodeFolder node;
   FILEROLL_TRY(FindNodeFolder(env, argv0, line.settingsFile, &node));
-  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, console));
+  // Standard output that carries the report carries nothing else.
+  const bool toConsole = ReportsToConsole(line);
+  std::ostream nowhere(nullptr);
+  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, toConsole ? nowhere : console));
   console.flush();
-  ctx.paths = DerivePaths(line.ticPath, line.filesPath, line.outPutName, node.supportDir);
+  ctx.paths = DerivePaths(line.ticPath, line.filesPath, reportPath, node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
   std::optional<PacketPost> post;
   bool posting = false;
-  FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
+  // A dry run posts nothing and leaves an unfinished post to the next run.
+  if (!line.dryRun) FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
   FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
@@ -119,9 +139,9 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, RunCom
   SeenList seen;
   EntryList entries;
   DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
-  FILEROLL_TRY(TakeIn(ctx, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
+  FILEROLL_TRY(TakeIn(ctx, line.dryRun, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
   seen.EndLookups();
-  if (FileCount(entries) == 0) return commit.NothingNew(seen);
+  if (FileCount(entries) == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
 
   place = "ordering";
   if (ctx.settings.LongNames) {
@@ -133,8 +153,13 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, RunCom
   commit.RemoveLeftovers(seen);
   ReportFile report(ctx.paths.OutPutName);
   if (posting) report.KeepCopy();
-  FILEROLL_TRY(report.Create(env));
+  if (toConsole) {
+    report.CreateOn(ConsoleReport(console));
+  } else {
+    FILEROLL_TRY(report.Create(env));
+  }
   FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
+  if (line.dryRun) return report.Publish(env);
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
   return commit.Publish(report, seen, posting ? &*post : nullptr);
@@ -154,17 +179,28 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
     console.flush();
     return kExitOk;
   }
+  // A link at OutPutName is written through, never replaced.
+  const bool toConsole = ReportsToConsole(line);
+  std::string reportPath = line.outPutName;
+  if (!toConsole) {
+    const Status target = env.WriteTarget(line.outPutName, &reportPath);
+    if (target.IsAbsent() && !target.IsNotFound()) {
+      return Fail(errors, Status::Failed(line.outPutName, "not a regular file (- puts the report on standard output)")
+                              .About("cannot create report "));
+    }
+    if (!target.ok()) return Fail(errors, target.About("cannot create report "));
+  }
   const char* place = "settings";
-  RunCommit commit(env, line.outPutName);
+  RunCommit commit(env, reportPath, toConsole);
   try {
     RunContext ctx;
     ctx.env = &env;
     ctx.readers = TicReaders(env.Cores());
-    const Status status = Steps(ctx, argc > 0 ? argv[0] : nullptr, line, commit, console, place);
+    const Status status = Steps(ctx, argc > 0 ? argv[0] : nullptr, line, reportPath, commit, console, place);
     if (!status.ok()) return Fail(errors, commit.Abandon(status));
     return kExitOk;
   } catch (const std::bad_alloc&) {
-    (void)commit.Abandon(Status::Failed(line.outPutName, "out of memory"));
+    (void)commit.Abandon(Status::Failed(reportPath, "out of memory"));
     ReportNoMemory(console, place);
     return kExitNoMemory;
   }

@@ -8,7 +8,7 @@ namespace fileroll {
 void RunCommit::RemoveLeftovers(const SeenList& seen) {
   // A folder that cannot be listed here fails the report's own steps, with
   // their message.
-  if (seen.IsOpen()) RemoveTempFilesOf(env_, outPutName_);
+  if (seen.IsOpen() && !toConsole_) RemoveTempFilesOf(env_, outPutName_);
 }
 
 Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {
@@ -39,6 +39,8 @@ Status RunCommit::Abandon(Status failure) {
 }
 
 Status RunCommit::RemoveReport(bool* removed) {
+  *removed = false;
+  if (toConsole_) return Status::Ok();
   const Status status = env_.RemoveFile(outPutName_);
   *removed = status.ok();
   if (status.IsNotFound()) return Status::Ok();

@@ -17,7 +17,10 @@ namespace fileroll {
 
 class RunCommit {
  public:
-  RunCommit(Env& env, std::string outPutName) : env_(env), outPutName_(std::move(outPutName)) {}
+  // `toConsole`: the report goes to standard output, and no file at
+  // OutPutName is made, removed or tidied.
+  RunCommit(Env& env, std::string outPutName, bool toConsole = false)
+      : env_(env), outPutName_(std::move(outPutName)), toConsole_(toConsole) {}
 
   // Removes the temporary reports that killed runs left beside OutPutName.
   // Only while the seen-list is locked: then no other run is writing one.
@@ -41,6 +44,7 @@ class RunCommit {
 
   Env& env_;
   std::string outPutName_;
+  bool toConsole_;
   bool committed_ = false;  // the seen-list has the run's names: nothing to undo
 };
 

@@ -5,7 +5,7 @@ namespace fileroll {
 namespace {
 
 constexpr const char* kSynopsis =
-    "Usage: fileroll [-c FILE] TicPath FilesPath OutPutName\n"
+    "Usage: fileroll [-n] [-c FILE] TicPath FilesPath OutPutName\n"
     "       fileroll -h | --help\n"
     "       fileroll --version\n";
 
@@ -22,8 +22,11 @@ std::string HelpText() {
          "\n"
          "  TicPath       the folder of the *.tic files\n"
          "  FilesPath     the folder that holds the files they announce\n"
-         "  OutPutName    the report file to write (removed when nothing is new)\n"
+         "  OutPutName    the report file to write (removed when nothing is new);\n"
+         "                - for standard output\n"
          "  -c FILE       read the settings from FILE; its folder is the node folder\n"
+         "  -n            dry run: the report on standard output; nothing recorded,\n"
+         "                no file made, changed or removed, no packet posted\n"
          "  -h, --help    print this help and exit\n"
          "  --version     print the version and exit\n"
          "\n"
