@@ -49,6 +49,8 @@ Status ApplySettingLine(Settings& s, std::string_view rawLine) {
     if (value == "YES") s.LongNames = true;
   } else if (k == "TICAREADESC") {
     if (value == "YES") s.TicAreaDesc = true;
+  } else if (k == "LOGFILE") {
+    s.LogFile = FirstWord(RestFrom(rawLine, key.WordEnd)).text;
   } else if (k == "CHARSET") {
     const std::optional<Charset> charset = ParseCharset(value);
     if (!charset) {

@@ -34,6 +34,7 @@ struct Settings {
   bool TicAreaDesc = false;
   Charset ReportCharset = Charset::kCp866;
   PacketSettings Packet;  // the post into an echo, when PKTDIR is given
+  std::string LogFile;    // LOGFILE, as written: the run's log; empty: none
 };
 
 // Whether the letters 0x8D and 0xE0 of descriptions and templates become

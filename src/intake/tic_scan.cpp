@@ -54,6 +54,7 @@ struct Scan {
   DescStore& descriptions;
   bool describe;  // the view shows descriptions
   HiddenAreas hidden;
+  ScanTally tally;
 };
 
 // The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
@@ -141,21 +142,28 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   entry.FileName = settings.LongNames ? std::move(read.shown) : std::move(fields.FileName);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
-  if (FileMissing && !fields.HaveSize) return Status::Ok();
+  // Not recorded, so the next run looks at it again.
+  const auto waiting = [&scan] {
+    ++scan.tally.waiting;
+    return Status::Ok();
+  };
+  if (FileMissing && !fields.HaveSize) return waiting();
   if (FileMissing) {
-    if (!settings.ShNotFound) return Status::Ok();
+    if (!settings.ShNotFound) return waiting();
     const Number size = ParseNumber(fields.SizeText);
-    if (!size.valid) return Status::Ok();
+    if (!size.valid) return waiting();
     entry.Size = size.value;
   }
   entry.TicName = std::move(TicName);
-  // Held: not recorded, so the next run looks at it again.
-  if (FileMissing && settings.HoldFiles) return Status::Ok();
+  if (FileMissing && settings.HoldFiles) return waiting();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
   if (settings.UseDupes) scan.seen.Record(BaseName);
   bool hidden = false;
   FILEROLL_TRY(scan.hidden.Hides(entry.Area, &hidden));
-  if (hidden) return Status::Ok();
+  if (hidden) {
+    ++scan.tally.hidden;
+    return Status::Ok();
+  }
   if (scan.describe) entry.DescRef = scan.descriptions.Keep(read.described);
   AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
@@ -277,7 +285,7 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 unsigned TicReaders(unsigned cores) { return std::clamp(cores, 1u, kMaxTicReaders); }
 
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
-                EntryList& entries, DescStore& descriptions) {
+                EntryList& entries, DescStore& descriptions, ScanTally* tally) {
   ResetEntryList(entries);
   // The TICs not reported yet, looked up once: the ones reported before
   // would only be passed over again. Room for all of them, so that a large
@@ -296,10 +304,12 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
 
   const bool describe = ctx.settings.View != 0;
   Scan scan{ctx, seen, entries, descriptions, describe,
-            HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName))};
+            HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
   const TicReader reader{folders.tics, folders.files, describe, ctx.settings};
-  if (ctx.readers > 1) return ScanOnThreads(scan, reader, names, fresh);
-  return ScanInTurn(scan, reader, names, fresh);
+  const Status scanned =
+      ctx.readers > 1 ? ScanOnThreads(scan, reader, names, fresh) : ScanInTurn(scan, reader, names, fresh);
+  if (tally != nullptr) *tally = scan.tally;
+  return scanned;
 }
 
 }  // namespace fileroll

@@ -48,8 +48,13 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 // be read although it is there fails the scan.
 // With ctx.readers above 1 the TICs are read on that many threads and judged
 // in the listing's order, which gives what one thread gives.
+// `tally`, when given, gets what the scan passed over.
+struct ScanTally {
+  std::size_t waiting = 0;  // TICs whose file is missing, left for a later run
+  std::size_t hidden = 0;   // TICs of hidden areas, recorded and not shown
+};
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
-                EntryList& entries, DescStore& descriptions);
+                EntryList& entries, DescStore& descriptions, ScanTally* tally = nullptr);
 
 // Whether a listed name is a TIC to process: longer than 4 characters, ending
 // in ".tic" in any case, and holding no CR, LF or 0x1A (a name the seen-list

@@ -130,6 +130,13 @@ class Env {
   // so that a link is written through and never replaced. NotRegular when
   // that is a device, FIFO or socket, which no file may replace. Systems
   // without links give `path`.
+  // Appends `line` to the file at `path` (made when missing) in one write
+  // at its end, so that the lines of runs at work at once never mix: a log.
+  // Systems without it fail.
+  virtual Status AppendLine(const std::string& path, std::string_view line) {
+    (void)line;
+    return Status::Failed(path, "cannot be appended to here");
+  }
   virtual Status WriteTarget(const std::string& path, std::string* target) {
     *target = path;
     return Status::Ok();

@@ -411,6 +411,18 @@ class PosixEnv final : public Env {
     return Status::Ok();
   }
 
+  Status AppendLine(const std::string& path, std::string_view line) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    // O_NONBLOCK: a FIFO named as the log fails instead of waiting for a reader.
+    Descriptor fd(Retried([&] { return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666); }));
+    if (fd.get() < 0) return Errno(path);
+    // O_APPEND puts each write at the end as one piece.
+    const ssize_t put = Retried([&] { return write(fd.get(), line.data(), line.size()); });
+    if (put < 0) return Errno(path);
+    if (static_cast<std::size_t>(put) != line.size()) return Status::FromErrno(path, ENOSPC);
+    return Status::Ok();
+  }
+
   Status WriteTarget(const std::string& path, std::string* target) override {
     if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
     struct stat st;

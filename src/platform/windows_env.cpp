@@ -299,6 +299,16 @@ class WindowsEnv final : public Env {
                                                                                                     : EACCES);
   }
 
+  Status AppendLine(const std::string& path, std::string_view line) override {
+    Descriptor fd(_open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                        _S_IREAD | _S_IWRITE));
+    if (fd.get() < 0) return Status::FromErrno(path, errno);
+    const int put = _write(fd.get(), line.data(), static_cast<unsigned>(line.size()));
+    if (put < 0) return Status::FromErrno(path, errno);
+    if (static_cast<std::size_t>(put) != line.size()) return Status::FromErrno(path, ENOSPC);
+    return Status::Ok();
+  }
+
   Status CheckWritableFolder(const std::string& path) override {
     const DWORD attributes = GetFileAttributesA(path.empty() ? "." : path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Status::FromErrno(path, ENOENT);

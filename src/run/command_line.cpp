@@ -31,6 +31,10 @@ bool TakeShortOptions(std::string_view letters, int argc, const char* const* arg
       line.command = Command::kHelp;
     } else if (letter == 'n') {
       line.dryRun = true;
+    } else if (letter == 'q') {
+      line.verbosity = Verbosity::kQuiet;
+    } else if (letter == 'v') {
+      line.verbosity = Verbosity::kVerbose;
     } else if (letter == 'c') {
       if (i + 1 < letters.size()) {
         line.settingsFile = letters.substr(i + 1);

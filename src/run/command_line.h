@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "run/run_log.h"
+
 namespace fileroll {
 
 enum class Command { kRun, kHelp, kVersion };
@@ -14,6 +16,7 @@ struct CommandLine {
   std::string ticPath, filesPath, outPutName;
   std::string settingsFile;  // -c FILE; empty: found by the node folder's rule
   bool dryRun = false;       // -n: the report on standard output, nothing recorded or changed
+  Verbosity verbosity = Verbosity::kNormal;  // -q, -v: the last one counts
   std::string error;  // what is wrong with the command line; empty when nothing
 };
 

@@ -161,6 +161,7 @@ Status PacketPost::PutInPlace(const Journal& journal) {
       const Status there = env_.OpenForReading(journal.staged, &staged);
       if (!there.IsNotFound()) return there.ok() ? renamed : there;
     }
+    placed_ = name;
     return env_.SyncFolder(folder).Of(folder);
   }
   return Status::Failed(folder, "no free name for the packet");

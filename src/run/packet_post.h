@@ -46,6 +46,8 @@ class PacketPost {
   void Committed() { committed_ = true; }
   // Steps 4 and 5. A failure here leaves the journal for the next run.
   Status Deliver();
+  // The path of the last packet this run put in place; empty: none.
+  const std::string& placed() const { return placed_; }
 
  private:
   Status AllocateSerials(std::size_t count, std::uint32_t* first);
@@ -61,6 +63,7 @@ class PacketPost {
   std::optional<Journal> journal_;  // the one found, or the one this run wrote
   bool staged_ = false;
   bool committed_ = false;
+  std::string placed_;
 };
 
 }  // namespace fileroll

@@ -23,6 +23,7 @@
 #include "run/command_line.h"
 #include "run/console_report.h"
 #include "run/run_commit.h"
+#include "run/run_log.h"
 #include "run/usage.h"
 
 namespace fileroll {
@@ -37,9 +38,10 @@ void ReportNoMemory(std::ostream& console, const char* place) {
   console.flush();
 }
 
-int Fail(std::ostream& errors, const Status& failure) {
+int Fail(std::ostream& errors, const Status& failure, RunLog* log = nullptr) {
   errors << "fileroll: " << failure.message() << "\n";
   errors.flush();
+  if (log != nullptr) log->Error(failure.message());
   return kExitFailed;
 }
 
@@ -88,7 +90,7 @@ Status PeekSeenList(const RunContext& ctx, const PackedNames& names, SeenList& s
 // listings go on return: a large first run needs the room for the ordering
 // and the report.
 Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
-              EntryList& entries, DescStore& descriptions) {
+              EntryList& entries, DescStore& descriptions, ScanTally* tally) {
   FolderLookup filesLookup(files, ctx.paths.FilesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
   // are read and the first TICs are read: only a name not on disk as it is
@@ -106,21 +108,54 @@ Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, P
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
-  return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions);
+  return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions, tally);
+}
+
+// What a completed run tells the log.
+struct Outcome {
+  std::int64_t files = 0;
+  std::size_t areas = 0;
+  ScanTally tally;
+  std::string packet;  // the packet put in place; empty: none
+};
+
+// The areas of the ordered entries: each area's entries stand together.
+std::size_t AreaCount(const EntryList& entries) {
+  std::size_t areas = 0;
+  for (std::int64_t k = 1; k <= entries.Count(); ++k) {
+    if (k == 1 || entries.Fetch(k).Area != entries.Fetch(k - 1).Area) ++areas;
+  }
+  return areas;
+}
+
+std::string Counted(std::int64_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string SummaryText(const Outcome& o, const std::string& report) {
+  const std::string text =
+      o.files == 0 ? "nothing new"
+                   : "reported " + Counted(o.files, "file") + " in " +
+                         Counted(static_cast<std::int64_t>(o.areas), "area") + " to " + report;
+  return text + ", held back " + std::to_string(o.tally.waiting) + " waiting for their file, hidden " +
+         std::to_string(o.tally.hidden);
 }
 
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
 Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const std::string& reportPath,
-             RunCommit& commit, std::ostream& console, const char*& place) {
+             RunCommit& commit, std::ostream& console, RunLog& log, Outcome& outcome, const char*& place) {
   Env& env = *ctx.env;
   NodeFolder node;
   FILEROLL_TRY(FindNodeFolder(env, argv0, line.settingsFile, &node));
   // Standard output that carries the report carries nothing else.
   const bool toConsole = ReportsToConsole(line);
   std::ostream nowhere(nullptr);
-  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, toConsole ? nowhere : console));
+  const bool quiet = toConsole || line.verbosity == Verbosity::kQuiet;
+  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, quiet ? nowhere : console));
   console.flush();
+  // A dry run writes no file, the log included.
+  if (!line.dryRun) log.UseFile(ctx.settings.LogFile);
   ctx.paths = DerivePaths(line.ticPath, line.filesPath, reportPath, node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
   std::optional<PacketPost> post;
@@ -139,9 +174,11 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   SeenList seen;
   EntryList entries;
   DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
-  FILEROLL_TRY(TakeIn(ctx, line.dryRun, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
+  FILEROLL_TRY(TakeIn(ctx, line.dryRun, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions,
+                      &outcome.tally));
   seen.EndLookups();
-  if (FileCount(entries) == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
+  outcome.files = FileCount(entries);
+  if (outcome.files == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
 
   place = "ordering";
   if (ctx.settings.LongNames) {
@@ -149,6 +186,7 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   } else {
     OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
   }
+  outcome.areas = AreaCount(entries);
   place = "report";
   commit.RemoveLeftovers(seen);
   ReportFile report(ctx.paths.OutPutName);
@@ -162,7 +200,9 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   if (line.dryRun) return report.Publish(env);
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
-  return commit.Publish(report, seen, posting ? &*post : nullptr);
+  const Status published = commit.Publish(report, seen, posting ? &*post : nullptr);
+  if (posting) outcome.packet = post->placed();
+  return published;
 }
 
 }  // namespace
@@ -192,12 +232,17 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
   }
   const char* place = "settings";
   RunCommit commit(env, reportPath, toConsole);
+  RunLog log(env, errors, line.verbosity);
   try {
     RunContext ctx;
     ctx.env = &env;
     ctx.readers = TicReaders(env.Cores());
-    const Status status = Steps(ctx, argc > 0 ? argv[0] : nullptr, line, reportPath, commit, console, place);
-    if (!status.ok()) return Fail(errors, commit.Abandon(status));
+    Outcome outcome;
+    const Status status =
+        Steps(ctx, argc > 0 ? argv[0] : nullptr, line, reportPath, commit, console, log, outcome, place);
+    if (!outcome.packet.empty()) log.Event("posted " + outcome.packet);
+    if (!status.ok()) return Fail(errors, commit.Abandon(status), &log);
+    if (!line.dryRun) log.Event(SummaryText(outcome, line.outPutName));
     return kExitOk;
   } catch (const std::bad_alloc&) {
     (void)commit.Abandon(Status::Failed(reportPath, "out of memory"));

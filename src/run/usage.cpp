@@ -5,7 +5,7 @@ namespace fileroll {
 namespace {
 
 constexpr const char* kSynopsis =
-    "Usage: fileroll [-n] [-c FILE] TicPath FilesPath OutPutName\n"
+    "Usage: fileroll [-n] [-q | -v] [-c FILE] TicPath FilesPath OutPutName\n"
     "       fileroll -h | --help\n"
     "       fileroll --version\n";
 
@@ -27,6 +27,8 @@ std::string HelpText() {
          "  -c FILE       read the settings from FILE; its folder is the node folder\n"
          "  -n            dry run: the report on standard output; nothing recorded,\n"
          "                no file made, changed or removed, no packet posted\n"
+         "  -q            quiet: nothing on the terminal but errors\n"
+         "  -v            verbose: what the run did, on standard error\n"
          "  -h, --help    print this help and exit\n"
          "  --version     print the version and exit\n"
          "\n"
