@@ -21,6 +21,8 @@ class Tosser {
 
   // The folder crashmail tosses, where FileRoll's PKTDIR points.
   std::string Inbound() const { return dir_ / "in"; }
+  // Its crashmail.prefs, for crashmail's SETTINGS.
+  std::string Settings() const { return dir_ / "crashmail.prefs"; }
 
   // Drops a packet into the inbound as <8 hex digits>.pkt, the only names
   // crashmail tosses.
