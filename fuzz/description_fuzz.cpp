@@ -56,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ctx.paths.ExeDir = "/node/";
   ctx.env = &env;
   Settings& s = ctx.settings;
-  s.View = in.ConsumeIntegralInRange<std::uint8_t>(1, 3);
-  s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
-  s.CSize = in.ConsumeIntegralInRange<std::uint16_t>(0, 4);
-  s.CutDesc = in.ConsumeBool();
-  s.ShowADesc = in.ConsumeBool();
-  s.AftFEStat = in.ConsumeBool();
+  s.view = in.ConsumeIntegralInRange<std::uint8_t>(1, 3);
+  s.headerStyle = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
+  s.continuationLimit = in.ConsumeIntegralInRange<std::uint16_t>(0, 4);
+  s.cutDesc = in.ConsumeBool();
+  s.showAreaDesc = in.ConsumeBool();
+  s.showAreaStats = in.ConsumeBool();
 
   EntryList entries;
   std::vector<std::vector<std::string>> descriptions;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportFile out("/node/report.txt");
   FUZZ_CHECK(out.Create(env).ok());
   PassState state;
-  FUZZ_CHECK(WriteAreaPass(ctx, entries, LayoutFor(s.View), describe, state, out).ok());
+  FUZZ_CHECK(WriteAreaPass(ctx, entries, LayoutFor(s.view), describe, state, out).ok());
   FUZZ_CHECK(state.TotalFiles == count);
   FUZZ_CHECK(out.Finish().ok());
   return 0;  // the report is discarded with `out`

@@ -70,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MakeNode(env, ctx);
   FuzzedDataProvider in(data, size);
   Settings& s = ctx.settings;
-  s.ShNotFound = in.ConsumeBool();
-  s.HoldFiles = in.ConsumeBool();
-  s.UseDupes = in.ConsumeBool();
-  s.UseLDesc = in.ConsumeBool();
-  s.CutDesc = in.ConsumeBool();
-  s.View = in.ConsumeIntegralInRange<std::uint8_t>(0, 3);
-  s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
-  s.CSize = in.ConsumeIntegralInRange<std::uint16_t>(0, 3);
+  s.showMissing = in.ConsumeBool();
+  s.holdMissing = in.ConsumeBool();
+  s.useSeenList = in.ConsumeBool();
+  s.useLongDesc = in.ConsumeBool();
+  s.cutDesc = in.ConsumeBool();
+  s.view = in.ConsumeIntegralInRange<std::uint8_t>(0, 3);
+  s.headerStyle = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
+  s.continuationLimit = in.ConsumeIntegralInRange<std::uint16_t>(0, 3);
   env.WriteFile(ctx.paths.TicPath + "T.TIC", in.ConsumeRemainingBytesAsString());
 
   std::unique_ptr<Folder> tics, files;
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PackedNames names;
   FUZZ_CHECK(ListTics(*tics, &names).ok());
   SeenList seen;
-  if (s.UseDupes) FUZZ_CHECK(OpenSeenList(ctx, names, seen).ok());
+  if (s.useSeenList) FUZZ_CHECK(OpenSeenList(ctx, names, seen).ok());
   EntryList entries;
   DescStore kept(env, "/node/exe/");
   FolderLookup lookup(*files, ctx.paths.FilesPath);
@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An admitted TIC is recorded, to be committed after the report; so is
   // one of a hidden area.
   if (FileCount(entries) > 0) {
-    FUZZ_CHECK(seen.Pending() == (s.UseDupes ? "T\r\n" : ""));
+    FUZZ_CHECK(seen.Pending() == (s.useSeenList ? "T\r\n" : ""));
   } else {
-    FUZZ_CHECK(seen.Pending().empty() || (s.UseDupes && seen.Pending() == "T\r\n"));
+    FUZZ_CHECK(seen.Pending().empty() || (s.useSeenList && seen.Pending() == "T\r\n"));
   }
 
   DescList descriptions;
@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the scan kept is what reading the TIC again gives.
   for (const FileEntry& entry : entries.records()) {
     DescList fromScan;
-    FUZZ_CHECK(kept.Load(entry.DescRef, fromScan) == (s.View != 0));
-    if (s.View == 0) continue;
+    FUZZ_CHECK(kept.Load(entry.DescRef, fromScan) == (s.view != 0));
+    if (s.view == 0) continue;
     FUZZ_CHECK(DescCount(fromScan) == DescCount(descriptions));
     for (std::int64_t k = 1; k <= DescCount(descriptions); ++k) {
       FUZZ_CHECK(FetchDescLine(fromScan, k).Text == FetchDescLine(descriptions, k).Text);
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (FileCount(entries) > 0) {
-    OrderEntries(entries, s.SortByName);
+    OrderEntries(entries, s.sortByName);
     ReportFile out(ctx.paths.OutPutName);
     FUZZ_CHECK(out.Create(env).ok());
     FUZZ_CHECK(WriteReport(ctx, entries, kept, *tics, out).ok());

@@ -116,7 +116,7 @@ TEST(DescStore, TheReportShowsTheLinesTheScanRead) {
   Node node;
   node.Tic("A.TIC", Lines({"Area AREA", "File A.ZIP", "LDesc read by the scan"}));
   testing::WriteFile(node.dir / "files/A.ZIP", "abc");
-  node.ctx.settings.View = 3;
+  node.ctx.settings.view = 3;
   // A TIC removed once it was judged still shows what it said.
   DescStore kept(SystemEnv(), node.dir.path());
   EXPECT_NE(ScanAndReport(node, kept, true).find("read by the scan"), std::string::npos);
@@ -131,7 +131,7 @@ TEST(DescStore, LinesThatWereNotKeptAreReadFromTheTicAgain) {
   for (const std::string& line : tic) text += line + "\r\n";
   node.Tic("A.TIC", text);
   testing::WriteFile(node.dir / "files/A.ZIP", "abc");
-  node.ctx.settings.View = 1;
+  node.ctx.settings.view = 1;
   DescStore noScratchFile(SystemEnv(), node.dir / "missing/", 0);
   EXPECT_NE(ScanAndReport(node, noScratchFile, false).find("the last line"), std::string::npos);
 }

@@ -46,7 +46,7 @@ const Texts kNone = {"Description Not Available"};
 TEST(Descriptions, ChoiceOfLongOrShortLines) {
   struct Case {
     const char* what;
-    bool UseLDesc;
+    bool useLongDesc;
     Texts tic;
     Texts expected;
   };
@@ -63,7 +63,7 @@ TEST(Descriptions, ChoiceOfLongOrShortLines) {
   };
   for (const Case& c : cases) {
     TicFolder folder;
-    folder.ctx.settings.UseLDesc = c.UseLDesc;
+    folder.ctx.settings.useLongDesc = c.useLongDesc;
     EXPECT_EQ(folder.Collect("T.TIC", c.tic), c.expected) << c.what;
   }
 }
@@ -105,7 +105,7 @@ TEST(Descriptions, KeywordCountsOnlyAloneInItsWindow) {
 
   // In a pass for one keyword, the other's lines do not match.
   TicFolder folder;
-  folder.ctx.settings.UseLDesc = false;
+  folder.ctx.settings.useLongDesc = false;
   EXPECT_EQ(folder.Collect("T.TIC", {"LDESC long", " LDESC long"}), kNone);
 }
 
@@ -115,7 +115,7 @@ TEST(Descriptions, SoftLettersStayAsTheyAreOutsideACp866Report) {
   for (const Charset charset : {Charset::kUtf8, Charset::kKoi8r, Charset::kCp1251}) {
     for (const std::string keyword : {"Desc ", "LDesc "}) {
       TicFolder folder;
-      folder.ctx.settings.ReportCharset = charset;
+      folder.ctx.settings.reportCharset = charset;
       EXPECT_EQ(folder.Collect("T.TIC", {keyword + "\x8D\xE0 этот рэп"}), Texts{"\x8D\xE0 этот рэп"}) << keyword;
     }
   }

@@ -42,7 +42,7 @@ struct Node {
     if (ctx.readers > 1) filesLookup.ListBeside();
     PackedNames names;
     FILEROLL_TRY(ListTics(*tics, &names));
-    if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
+    if (ctx.settings.useSeenList && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
     return ScanTics(ctx, ScanFolders{*tics, filesLookup}, names, seen, entries, descriptions);
   }
 

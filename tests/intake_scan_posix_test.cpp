@@ -29,7 +29,7 @@ using testing::WriteFile;
 
 TEST(TicScan, WithoutDupesEveryRunJudgesAfreshAndNoListIsMade) {
   Node node;
-  node.ctx.settings.UseDupes = false;
+  node.ctx.settings.useSeenList = false;
   node.Announce("A.TIC", "A.ZIP");
   node.Announce("A.tic", "A.ZIP");  // same base name: both listed
   EXPECT_EQ(node.Scan().entries.size(), 2u);
@@ -88,8 +88,8 @@ TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
   };
   for (const Case& c : cases) {
     Node node;
-    node.ctx.settings.ShNotFound = true;
-    node.ctx.settings.HoldFiles = false;
+    node.ctx.settings.showMissing = true;
+    node.ctx.settings.holdMissing = false;
     node.Tic("NODEDIFF.TIC", Lines({"Area NET", "File nodediff.z12", "Size -9"}));
     for (const auto& [name, length] : c.files) WriteFile(node.dir / "files/" + name, std::string(length, 'x'));
     for (const std::string& folder : c.folders) MakeDir(node.dir / "files/" + folder);
@@ -128,9 +128,9 @@ TEST(TicScan, WithLongNamesTheTicsOwnNameIsLookedUpFirstAndShownAsOnDisk) {
   };
   for (const Case& c : cases) {
     Node node;
-    node.ctx.settings.LongNames = true;
-    node.ctx.settings.ShNotFound = true;
-    node.ctx.settings.HoldFiles = false;
+    node.ctx.settings.longNames = true;
+    node.ctx.settings.showMissing = true;
+    node.ctx.settings.holdMissing = false;
     std::string tic = Lines({"Area NET"});
     for (const std::string& line : c.lines) tic += Lines({line});
     node.Tic("T.TIC", tic);
@@ -233,8 +233,8 @@ TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
 // recorded earlier in the run, without an area, and a folder, a FIFO or a
 // dangling link where a TIC should be.
 void MakeBusyNode(Node& node) {
-  node.ctx.settings.ShNotFound = true;
-  node.ctx.settings.HoldFiles = true;
+  node.ctx.settings.showMissing = true;
+  node.ctx.settings.holdMissing = true;
   WriteFile(node.dir / "exe/dontshow.fch", "HIDDEN\r\n");
   std::string seen;
   for (int i = 0; i < 3000; ++i) {

@@ -25,7 +25,7 @@ TEST(TicScan, OutcomeTable) {
     const char* what;
     bool filePresent;
     const char* sizeLine;  // nullptr: none
-    bool ShNotFound, HoldFiles;
+    bool showMissing, holdMissing;
     bool added;
     std::int64_t size;
     bool recorded;
@@ -44,8 +44,8 @@ TEST(TicScan, OutcomeTable) {
   };
   for (const Case& c : cases) {
     Node node;
-    node.ctx.settings.ShNotFound = c.ShNotFound;
-    node.ctx.settings.HoldFiles = c.HoldFiles;
+    node.ctx.settings.showMissing = c.showMissing;
+    node.ctx.settings.holdMissing = c.holdMissing;
     std::string tic = Lines({"AREA TEST", "FILE F.ZIP"});
     if (c.sizeLine) tic += Lines({c.sizeLine});
     node.Tic("T.TIC", tic);
@@ -158,7 +158,7 @@ TEST(TicScan, ATicOnTheSeenListIsSkipped) {
 
 TEST(TicScan, AHeldTicIsListedWithItsLengthOnceItsFileArrives) {
   Node node;
-  node.ctx.settings.ShNotFound = true;
+  node.ctx.settings.showMissing = true;
   node.Tic("LATE.TIC", Lines({"Area A", "File LATE.ZIP", "Size 100"}));
   const auto held = node.Scan();
   EXPECT_TRUE(held.entries.empty());
@@ -264,8 +264,8 @@ TEST(TicScan, HostileFileValuesAreNeverOpened) {
   const std::string values[] = {"../SECRET", "SUB/X", "SUB\\X", ".", "..", "", std::string("A\0B", 3)};
   for (const std::string& value : values) {
     Node node;
-    node.ctx.settings.ShNotFound = true;
-    node.ctx.settings.HoldFiles = false;
+    node.ctx.settings.showMissing = true;
+    node.ctx.settings.holdMissing = false;
     WriteFile(node.dir / "SECRET", std::string(100, 's'));
     WriteFile(node.dir / "files/SUB/X", std::string(100, 's'));
     WriteFile(node.dir / "files/SUB\\X", std::string(100, 's'));

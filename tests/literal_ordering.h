@@ -53,9 +53,9 @@ inline void ExtensionNamePass(EntryList& entries) {
   });
 }
 
-inline void OrderEntries(EntryList& entries, bool SortByName) {
+inline void OrderEntries(EntryList& entries, bool sortByName) {
   AreaPass(entries);
-  if (SortByName) {
+  if (sortByName) {
     NamePass(entries);
   } else {
     ExtensionPass(entries);

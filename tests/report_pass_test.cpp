@@ -46,7 +46,7 @@ std::vector<std::string> Record(testing::ReportFixture& node) {
 
 TEST(AreaPass, OneEntryOpensAndClosesWithoutAreaClose) {
   testing::ReportFixture node;
-  node.ctx.settings.View = 2;
+  node.ctx.settings.view = 2;
   node.Add("A", "F.ZIP", 7, {std::string(30, 'x') + " " + std::string(30, 'y'), "second"});
   const std::vector<std::string> expected = {
       "FirstAreaOpen A F.ZIP area=0/0 total=0/0 line=0 first=yes desc= head=",
@@ -124,7 +124,7 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
   AddManyEntries(node);
   // Every hook shows the whole state it sees, the description lines of the
   // entry before and an area description taken from a TIC included.
-  node.ctx.settings.TicAreaDesc = true;
+  node.ctx.settings.ticAreaDesc = true;
   node.ctx.readers = 1;
   const std::vector<std::string> one = Record(node);
   node.ctx.readers = 4;
@@ -144,14 +144,14 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
                        Case{3, 2, false, false, false, false, Charset::kUtf8, 0}}) {
     testing::ReportFixture node;
     AddManyEntries(node);
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
-    node.ctx.settings.AftFEStat = c.statistics;
-    node.ctx.settings.CutDesc = c.cut;
-    node.ctx.settings.LongNames = c.longNames;
-    node.ctx.settings.TicAreaDesc = c.ticAreaDesc;
-    node.ctx.settings.ReportCharset = c.charset;
-    node.ctx.settings.CSize = c.lines;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = c.header;
+    node.ctx.settings.showAreaStats = c.statistics;
+    node.ctx.settings.cutDesc = c.cut;
+    node.ctx.settings.longNames = c.longNames;
+    node.ctx.settings.ticAreaDesc = c.ticAreaDesc;
+    node.ctx.settings.reportCharset = c.charset;
+    node.ctx.settings.continuationLimit = c.lines;
     node.ctx.readers = 1;
     const auto report = RenderWithBreaks(node);
     node.ctx.readers = 3;
@@ -213,7 +213,7 @@ TEST(AreaDescriptions, FirstMatchingLineWins) {
 TEST(WriteReport, TotalsAreTheSameInEveryView) {
   for (std::uint8_t view = 0; view <= 3; ++view) {
     testing::ReportFixture node;
-    node.ctx.settings.View = view;
+    node.ctx.settings.view = view;
     node.Support("end.tpl", "@@@@FILES2 files, @@@@FSIZE2 bytes\r\n");
     testing::AddExampleNode(node);
     node.Add("ZZZ", "NEG.ZIP", -5, {"a negative size from a TIC"});

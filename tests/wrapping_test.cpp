@@ -68,7 +68,7 @@ std::vector<std::string> Pieces(const std::string& report) {
   return pieces;
 }
 
-TEST(WriteContinuations, CSizeCountsEveryTurn) {
+TEST(WriteContinuations, ContinuationLimitCountsEveryTurn) {
   const std::string wraps3 = std::string(40, 'a') + " " + std::string(40, 'b') + " " +
                              std::string(40, 'c');
   struct Case {
@@ -89,11 +89,11 @@ TEST(WriteContinuations, CSizeCountsEveryTurn) {
   };
   for (const Case& c : cases) {
     testing::ReportFixture node;
-    node.ctx.settings.View = 3;
-    node.ctx.settings.ShowADesc = false;
-    node.ctx.settings.AftFEStat = false;
-    node.ctx.settings.CSize = c.csize;
-    node.ctx.settings.CutDesc = c.cut;
+    node.ctx.settings.view = 3;
+    node.ctx.settings.showAreaDesc = false;
+    node.ctx.settings.showAreaStats = false;
+    node.ctx.settings.continuationLimit = c.csize;
+    node.ctx.settings.cutDesc = c.cut;
     node.Add("A", "F.ZIP", 1, c.description);
     EXPECT_EQ(Pieces(node.Render()), c.shown) << "CSIZE " << c.csize << " first " << c.description[0];
   }
@@ -113,8 +113,8 @@ TEST(WriteContinuations, View1Width) {
   };
   for (const Case& c : cases) {
     testing::ReportFixture node;
-    node.ctx.settings.AftFEStat = false;
-    node.ctx.settings.ShowADesc = false;
+    node.ctx.settings.showAreaStats = false;
+    node.ctx.settings.showAreaDesc = false;
     node.Add("A", "F.ZIP", 1, {c.text});
     const auto lines = testing::ReportLines(node.Render());
     std::vector<std::string> pieces;

@@ -41,7 +41,7 @@ void DescriptionLines::Take(std::string_view line) {
   // Most lines of a TIC start with some other letter.
   const char lead = KeyLetter(line);
   if (lead != 'L' && lead != 'D') return;
-  if (useLDesc_ && HasKeyword(line, "LDESC", 6)) {
+  if (useLongDesc_ && HasKeyword(line, "LDESC", 6)) {
     PackValue(long_, line, 7, mapSoftChars_);
   } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {
     PackValue(short_, line, 6, mapSoftChars_);

@@ -19,7 +19,7 @@ namespace fileroll {
 class DescriptionLines {
  public:
   explicit DescriptionLines(const Settings& settings)
-      : useLDesc_(settings.UseLDesc), mapSoftChars_(MapsSoftChars(settings)) {}
+      : useLongDesc_(settings.useLongDesc), mapSoftChars_(MapsSoftChars(settings)) {}
   void Clear();
   void Take(std::string_view line);
   std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
@@ -27,7 +27,7 @@ class DescriptionLines {
   std::string TakePacked() { return std::move(!long_.empty() ? long_ : short_); }
 
  private:
-  bool useLDesc_;
+  bool useLongDesc_;
   bool mapSoftChars_;
   std::string long_;
   std::string short_;

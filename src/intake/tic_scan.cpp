@@ -34,7 +34,7 @@ struct TicRead {
   TicFields fields;
   std::string described;  // the packed description lines, when the view shows them
   std::optional<std::int64_t> length;  // of the announced file; none when it is missing
-  std::string shown;  // with LONGNAMES: the file's name on disk, or the TIC's own
+  std::string shown;  // with longNames: the name on disk, or the TIC's own
 };
 
 // What reading TICs needs. It only reads from the folders, so that several
@@ -70,7 +70,7 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
   DescriptionLines lines(reader.settings);
-  const bool longNames = reader.settings.LongNames;
+  const bool longNames = reader.settings.longNames;
   LineReader lineReader(*file);
   std::string_view line;
   while (lineReader.Next(line)) {
@@ -98,7 +98,7 @@ Status AnnouncedLength(const TicReader& reader, const std::string& fileName, std
   return Status::Ok();
 }
 
-// With LONGNAMES the TIC's own name is looked up first, then its FILE name;
+// With longNames the TIC's own name is looked up first, then its FILE name;
 // the name shown is the file's on disk, or the TIC's own when it is not
 // there.
 Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::optional<std::int64_t>* length,
@@ -114,14 +114,14 @@ Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::opti
 void ReadTic(const TicReader& reader, const std::string& name, TicRead& read) {
   read.status = ReadTicLines(reader, name, read);
   if (read.status.ok() && read.fields.HaveArea && read.fields.HaveFile) {
-    read.status = reader.settings.LongNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
+    read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
                                             : AnnouncedLength(reader, read.fields.FileName, &read.length);
   }
 }
 
 // Recorded earlier in this run, for a TIC of the same base name.
 bool SeenBefore(const Scan& scan, std::string_view BaseName) {
-  return scan.ctx.settings.UseDupes && scan.seen.Contains(BaseName);
+  return scan.ctx.settings.useSeenList && scan.seen.Contains(BaseName);
 }
 
 // Judges a TIC as read, in the listing's order.
@@ -138,21 +138,21 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   const std::optional<std::int64_t>& length = read.length;
   FileEntry entry;
   entry.Area = std::move(fields.Area);
-  entry.FileName = settings.LongNames ? std::move(read.shown) : std::move(fields.FileName);
+  entry.FileName = settings.longNames ? std::move(read.shown) : std::move(fields.FileName);
   const bool FileMissing = !length;
   if (length) entry.Size = *length;
   if (FileMissing && !fields.HaveSize) return Status::Ok();
   if (FileMissing) {
-    if (!settings.ShNotFound) return Status::Ok();
+    if (!settings.showMissing) return Status::Ok();
     const Number size = ParseNumber(fields.SizeText);
     if (!size.valid) return Status::Ok();
     entry.Size = size.value;
   }
   entry.TicName = std::move(TicName);
   // Held: not recorded, so the next run looks at it again.
-  if (FileMissing && settings.HoldFiles) return Status::Ok();
+  if (FileMissing && settings.holdMissing) return Status::Ok();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
-  if (settings.UseDupes) scan.seen.Record(BaseName);
+  if (settings.useSeenList) scan.seen.Record(BaseName);
   bool hidden = false;
   FILEROLL_TRY(scan.hidden.Hides(entry.Area, &hidden));
   if (hidden) return Status::Ok();
@@ -285,16 +285,16 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   // one and a half times).
   std::vector<std::uint32_t> fresh;
   for (std::uint32_t i = 0; i < names.size(); ++i) {
-    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
+    if (!ctx.settings.useSeenList || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
   }
   // Only these are sorted: a hub's backlog of TICs reported long ago is
   // never put in order.
   SortByteWise(names, fresh);
   entries.records().reserve(fresh.size());
-  if (ctx.settings.UseDupes) seen.ReserveRecords(fresh.size());
+  if (ctx.settings.useSeenList) seen.ReserveRecords(fresh.size());
   descriptions.Plan(fresh.size());
 
-  const bool describe = ctx.settings.View != 0;
+  const bool describe = ctx.settings.view != 0;
   Scan scan{ctx, seen, entries, descriptions, describe,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName))};
   const TicReader reader{folders.tics, folders.files, describe, ctx.settings};

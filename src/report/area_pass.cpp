@@ -19,11 +19,11 @@ namespace {
 void StartDescription(const RunContext& ctx, PassState& s, const std::string& text) {
   s.DescRest = text;
   s.DescHead = s.DescRest;
-  s.DescOf = TicTextCharset(text, ctx.settings.ReportCharset);
+  s.DescOf = TicTextCharset(text, ctx.settings.reportCharset);
 }
 
 // The description of the area whose entries start at position `first`: its
-// line in areadesc.fch; else, with TICAREADESC, the Areadesc of the first of
+// line in areadesc.fch; else, with ticAreaDesc, the Areadesc of the first of
 // its TICs in report order that has one; else "Description Not Available".
 // The TICs are asked only when the heading shows the description.
 Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions,
@@ -36,13 +36,13 @@ Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescripti
   }
   s.AreaDesc = kNoDescription;
   const Settings& settings = ctx.settings;
-  if (!settings.TicAreaDesc || !settings.ShowADesc || !ticAreaDesc) return Status::Ok();
+  if (!settings.ticAreaDesc || !settings.showAreaDesc || !ticAreaDesc) return Status::Ok();
   // The ordering has put the area's entries in one run.
   std::string own;
   for (std::int64_t k = first; k <= FileCount(entries) && FetchEntry(entries, k).Area == s.entry.Area; ++k) {
     FILEROLL_TRY(ticAreaDesc(FetchEntry(entries, k), &own));
     if (own.empty()) continue;
-    s.AreaDescOf = TicTextCharset(own, settings.ReportCharset);
+    s.AreaDescOf = TicTextCharset(own, settings.reportCharset);
     if (MapsSoftChars(settings)) MapSoftChars(own);
     s.AreaDesc = std::move(own);
     break;
@@ -50,7 +50,7 @@ Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescripti
   return Status::Ok();
 }
 
-// With LONGNAMES a name wider than the name field is written on lines of
+// With longNames a name wider than the name field is written on lines of
 // its own, the layout's room on each, before the file line.
 void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
   std::string_view rest = s.entry.FileName;
@@ -122,10 +122,10 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t las
 
     FILEROLL_TRY(in.describe(s.entry, descriptions));
     StartDescription(in.ctx, s, FetchDescLine(descriptions, 1).Text);
-    if (!settings.CutDesc) SplitDescription(s, layout.DescWidth);
+    if (!settings.cutDesc) SplitDescription(s, layout.DescWidth);
 
-    s.NameOf = TicTextCharset(s.entry.FileName, settings.ReportCharset);
-    s.NameApart = settings.LongNames && CharacterCount(s.entry.FileName, s.NameOf) > kNameField;
+    s.NameOf = TicTextCharset(s.entry.FileName, settings.reportCharset);
+    s.NameApart = settings.longNames && CharacterCount(s.entry.FileName, s.NameOf) > kNameField;
     if (s.NameApart) WriteNameLines(page, layout, s);
     layout.FileLine(page);
     ++s.DescLineNo;
@@ -247,7 +247,7 @@ std::vector<PieceStart> PieceStarts(const EntryList& entries, std::size_t pieces
 void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first, std::int64_t last,
                const ReportFile& out, Piece& piece) {
   piece.state = start.state;
-  const Charset charset = in.ctx.settings.ReportCharset;
+  const Charset charset = in.ctx.settings.reportCharset;
   if (first > 1) {
     PassState& s = piece.state;
     s.entry = FetchEntry(in.entries, first - 1);

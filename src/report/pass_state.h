@@ -22,7 +22,8 @@ struct PassState {
   std::int64_t TotalFiles = 0;
   std::int64_t TotalBytes = 0;
   // Turns of the current entry's description lines; wide enough never to
-  // wrap, so CSIZE stays a true limit however many lines a TIC holds.
+  // wrap, so continuationLimit stays a true limit however many lines a TIC
+  // holds.
   std::int64_t DescLineNo = 0;
   std::string DescHead;
   std::string DescRest;
@@ -33,7 +34,7 @@ struct PassState {
   Charset DescOf = Charset::kCp866;
   Charset AreaDescOf = Charset::kCp866;
   Charset NameOf = Charset::kCp866;
-  // With LONGNAMES a name wider than the name field stands on lines of its
+  // With longNames a name wider than the name field stands on lines of its
   // own before the file line, which then leaves the field empty; NamePiece
   // is the part of it on the line being written.
   bool NameApart = false;

@@ -11,8 +11,8 @@ void WritePlainList(const Settings& settings, const EntryList& entries, PassStat
     const FileEntry& entry = FetchEntry(entries, i);
     out.MarkBreak();
     out.Write("        " + FitText(entry.Area, 35, '.') + "  ");
-    const Charset of = TicTextCharset(entry.FileName, settings.ReportCharset);
-    if (settings.LongNames && CharacterCount(entry.FileName, of) > kNameField) {
+    const Charset of = TicTextCharset(entry.FileName, settings.reportCharset);
+    if (settings.longNames && CharacterCount(entry.FileName, of) > kNameField) {
       out.Write(entry.FileName, of);
       out.Put(' ');
       out.Line(Grouped(entry.Size));

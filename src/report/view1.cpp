@@ -8,7 +8,7 @@ namespace fileroll {
 
 namespace {
 
-bool StyleOne(const Page& p) { return p.ctx.settings.Header == 1; }
+bool StyleOne(const Page& p) { return p.ctx.settings.headerStyle == 1; }
 
 void Statistics(const Page& p, std::string_view lead) {
   const BorderSet& b = p.ctx.Border;
@@ -34,7 +34,7 @@ void FirstAreaOpen(const Page& p) {
 }
 
 void AreaClose(const Page& p) {
-  if (p.ctx.settings.AftFEStat) Statistics(p, " ");
+  if (p.ctx.settings.showAreaStats) Statistics(p, " ");
   if (StyleOne(p)) {
     BottomEdge(p);
     OpenTitleLine(p);
@@ -45,7 +45,7 @@ void TitleStyleOne(const Page& p) {
   const BorderSet& b = p.ctx.Border;
   const PassState& s = p.state;
   const std::string marker = std::string("[") + b[kSquare] + "] ";
-  if (p.ctx.settings.ShowADesc) {
+  if (p.ctx.settings.showAreaDesc) {
     FittedLine(p.out, marker + FitText(s.entry.Area + " ", 22, b[kDoubleHorizontal]) + "[ ", s.AreaDesc + " ",
                s.AreaDescOf, 42, '.', FitText(" ]", 3, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   } else {
@@ -62,7 +62,7 @@ void TitleStyleTwo(const Page& p) {
     p.out.Line(Indented(b[kDoubleTopLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   }
   p.out.Line(Indented(b[kDoubleVertical]) + " FileEcho    : " + FitText(s.entry.Area, 60, ' ') + b[kDoubleVertical]);
-  if (p.ctx.settings.ShowADesc) {
+  if (p.ctx.settings.showAreaDesc) {
     FittedLine(p.out, Indented(b[kDoubleVertical]) + " Description : ", s.AreaDesc, s.AreaDescOf, 60, ' ',
                std::string(1, b[kDoubleVertical]));
   }
@@ -117,7 +117,7 @@ void NameLine(const Page& p) { SideLine(p, 1, p.state.NamePiece, 74, p.state.Nam
 
 // The last area's byte total stands one column further right.
 void ReportClose(const Page& p) {
-  if (p.ctx.settings.AftFEStat) Statistics(p, "  ");
+  if (p.ctx.settings.showAreaStats) Statistics(p, "  ");
   BottomEdge(p);
 }
 

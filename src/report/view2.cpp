@@ -13,7 +13,7 @@ std::size_t Column(const PassState& s) { return static_cast<std::size_t>(s.DescW
 void AreaRuleAndStatistics(const Page& p) {
   const PassState& s = p.state;
   p.out.Line(std::string(Indent) + Run(77, p.ctx.Border[kSingleHorizontal]));
-  if (p.ctx.settings.AftFEStat) {
+  if (p.ctx.settings.showAreaStats) {
     p.out.Line(std::string(Indent) + LeftAlign(Grouped(s.AreaBytes), 15) + " bytes in " +
                FitText(FileCountText(s.AreaFiles), 51, ' '));
   }
@@ -24,9 +24,9 @@ void Nothing(const Page&) {}
 // The heading lines start with the space of their own texts.
 void AreaOpen(const Page& p) {
   const PassState& s = p.state;
-  const bool showDesc = p.ctx.settings.ShowADesc;
+  const bool showDesc = p.ctx.settings.showAreaDesc;
   p.out.Line("");
-  if (p.ctx.settings.Header == 1) {
+  if (p.ctx.settings.headerStyle == 1) {
     const std::string title = " Area: " + FitText(s.entry.Area, 19, ' ');
     if (showDesc) {
       FittedLine(p.out, title + "Comment: ", s.AreaDesc, s.AreaDescOf, 43, ' ', "");

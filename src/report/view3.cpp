@@ -36,7 +36,7 @@ void FirstAreaOpen(const Page& p) {
 }
 
 void AreaClose(const Page& p) {
-  if (p.ctx.settings.AftFEStat) Statistics(p);
+  if (p.ctx.settings.showAreaStats) Statistics(p);
   JunctionLine(p);
 }
 
@@ -45,9 +45,9 @@ void AreaOpen(const Page& p) {
   const PassState& s = p.state;
   const Settings& settings = p.ctx.settings;
   const std::string marker = Indented(b[kDoubleVertical]) + " [" + b[kSquare] + "] ";
-  if (settings.Header == 1) {
+  if (settings.headerStyle == 1) {
     const std::string line = marker + FitText(s.entry.Area + " ", 22, ' ');
-    if (settings.ShowADesc) {
+    if (settings.showAreaDesc) {
       FittedLine(p.out, line + "[ ", s.AreaDesc + " ", s.AreaDescOf, 43, '.',
                  FitText(" ]", 3, ' ') + b[kDoubleVertical]);
     } else {
@@ -55,7 +55,7 @@ void AreaOpen(const Page& p) {
     }
   } else {
     p.out.Line(marker + FitText(s.entry.Area + " ", 70, ' ') + b[kDoubleVertical]);
-    if (settings.ShowADesc) {
+    if (settings.showAreaDesc) {
       FittedLine(p.out, Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] ", s.AreaDesc, s.AreaDescOf, 70, ' ',
                  std::string(1, b[kDoubleVertical]));
     }

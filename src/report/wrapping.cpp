@@ -27,10 +27,12 @@ void SplitDescription(PassState& state, std::uint8_t width) {
 
 void WriteContinuations(const Page& page, PassState& state, Hook continuationLine) {
   const Settings& settings = page.ctx.settings;
-  if (settings.CutDesc) return;
+  if (settings.cutDesc) return;
   do {
     SplitDescription(state, state.DescWidth);
-    if (!state.DescHead.empty() && (settings.CSize == 0 || state.DescLineNo <= settings.CSize)) {
+    const bool withinLimit =
+        settings.continuationLimit == 0 || state.DescLineNo <= settings.continuationLimit;
+    if (!state.DescHead.empty() && withinLimit) {
       continuationLine(page);
     }
     ++state.DescLineNo;

@@ -15,7 +15,8 @@ void SplitDescription(PassState& state, std::uint8_t width);
 
 // Writes the rest of the current description line as continuation lines of
 // DescWidth, counting every turn in DescLineNo, also those that write nothing
-// because the piece is empty or CSIZE is reached. Nothing at all with CUTDESC.
+// because the piece is empty or continuationLimit is reached. Nothing at all
+// with cutDesc.
 void WriteContinuations(const Page& page, PassState& state, Hook continuationLine);
 
 }  // namespace fileroll

@@ -37,15 +37,15 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescSt
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
                    ReportFile& out, const AreaDescSource& ticAreaDesc) {
   PassState state;
-  out.UseCharset(ctx.settings.ReportCharset);
+  out.UseCharset(ctx.settings.reportCharset);
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env},
                              mapSoftChars, out));
   out.MarkHeaderEnd();
-  if (ctx.settings.View == 0) {
+  if (ctx.settings.view == 0) {
     WritePlainList(ctx.settings, entries, state, out);
   } else {
-    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out, ticAreaDesc));
+    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc));
   }
   out.MarkEndStart();
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),

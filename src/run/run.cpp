@@ -47,7 +47,7 @@ int Fail(std::ostream& errors, const Status& failure) {
 // so that it never undoes what later runs recorded.
 Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post,
                    bool* posting) {
-  const PacketSettings& settings = ctx.settings.Packet;
+  const PacketSettings& settings = ctx.settings.packet;
   Env& env = *ctx.env;
   *posting = settings.Enabled();
   Post packet;
@@ -55,11 +55,11 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   std::string pktDir;
   if (*posting) {
     FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
-    pktDir = WithSeparator(settings.PktDir);
+    pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-    packet.charset = ctx.settings.ReportCharset;
+    packet.charset = ctx.settings.reportCharset;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
@@ -85,7 +85,7 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   const bool unfinishedPost = post != nullptr && post->HasJournal();
-  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+  if (ctx.settings.useSeenList && (names.size() > 0 || unfinishedPost)) {
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
@@ -122,10 +122,10 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
 
   place = "ordering";
-  if (ctx.settings.LongNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName, ctx.readers);
+  if (ctx.settings.longNames) {
+    OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers);
   } else {
-    OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
+    OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   }
   place = "report";
   commit.RemoveLeftovers(seen);
