@@ -101,7 +101,7 @@ TEST(BoxedViews, LoadedBorderSetRedrawsEveryBorder) {
     node.ctx.settings.view = c.view;
     node.ctx.settings.headerStyle = c.header;
     const std::string ascii = "ABCDEFGHIJKLMNOPQ";
-    std::copy(ascii.begin(), ascii.end(), node.ctx.Border.begin());
+    std::copy(ascii.begin(), ascii.end(), node.ctx.borders.begin());
     node.Support("areadesc.fch", "NET Nodes\r\n");
     node.Add("NET", "N.ZIP", 5, {c.description});
     EXPECT_EQ(node.Render(), Cp866(c.expected)) << "view " << int{c.view};

@@ -26,7 +26,7 @@ void AddModernNode(ReportFixture& node) {
   node.Add("NODELIST", "linux-kernel-6.12.tar.xz", 14567890,
            {"Ядро Linux 6.12 — исходные тексты, сжатые xz; распакуйте его перед сборкой"});
   node.Add("UTILS", "отчёт.zip", 1234, {Cp866Text("Набор утилит узла")});
-  node.ticAreaDescs[FetchEntry(node.entries, 3).TicName] = "Утилиты узла — ёлка";
+  node.ticAreaDescs[EntryAt(node.entries, 2).ticName] = "Утилиты узла — ёлка";
 }
 
 // A golden whose lines end in spaces: a '|' closing a line marks its end.

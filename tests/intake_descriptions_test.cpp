@@ -19,7 +19,7 @@ struct TicFolder {
   TempDir dir;
   RunContext ctx;
   TicFolder() {
-    ctx.paths.TicPath = dir.path();
+    ctx.paths.ticPath = dir.path();
     ctx.env = &SystemEnv();
   }
 
@@ -33,10 +33,10 @@ struct TicFolder {
     DescList list;
     AddDescLine(list, DescLine{"left over"});
     std::unique_ptr<Folder> folder;
-    EXPECT_TRUE(ctx.env->OpenFolder(ctx.paths.TicPath, &folder).ok());
+    EXPECT_TRUE(ctx.env->OpenFolder(ctx.paths.ticPath, &folder).ok());
     EXPECT_TRUE(CollectDescriptions(ctx, *folder, name, list).ok());
     Texts texts;
-    for (const DescLine& line : list.records()) texts.push_back(line.Text);
+    for (const DescLine& line : list.records()) texts.push_back(line.text);
     return texts;
   }
 };
@@ -138,7 +138,7 @@ TEST(Descriptions, TheAreadescLineIsTheFirstWordOfItsLine) {
     for (const std::string& line : c.lines) text += line + "\r\n";
     WriteFile(folder.dir / "T.TIC", text);
     std::unique_ptr<Folder> tics;
-    ASSERT_TRUE(folder.ctx.env->OpenFolder(folder.ctx.paths.TicPath, &tics).ok());
+    ASSERT_TRUE(folder.ctx.env->OpenFolder(folder.ctx.paths.ticPath, &tics).ok());
     std::string areaDesc = "left over";
     EXPECT_TRUE(ReadTicAreaDesc(*tics, "T.TIC", &areaDesc).ok());
     EXPECT_EQ(areaDesc, c.areaDesc) << c.lines[0];

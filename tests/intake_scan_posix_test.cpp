@@ -95,8 +95,8 @@ TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
     for (const std::string& folder : c.folders) MakeDir(node.dir / "files/" + folder);
     const auto result = node.Scan();
     ASSERT_EQ(result.entries.size(), 1u) << c.what;
-    EXPECT_EQ(result.entries[0].Size, c.size) << c.what;
-    EXPECT_EQ(result.entries[0].FileName, "NODEDIFF.Z12") << c.what;
+    EXPECT_EQ(result.entries[0].size, c.size) << c.what;
+    EXPECT_EQ(result.entries[0].fileName, "NODEDIFF.Z12") << c.what;
   }
 }
 
@@ -139,9 +139,9 @@ TEST(TicScan, WithLongNamesTheTicsOwnNameIsLookedUpFirstAndShownAsOnDisk) {
     const auto result = node.Scan();
     ASSERT_EQ(result.entries.size(), c.shown.empty() ? 0u : 1u) << c.what;
     if (c.shown.empty()) continue;
-    EXPECT_EQ(result.entries[0].FileName, c.shown) << c.what;
+    EXPECT_EQ(result.entries[0].fileName, c.shown) << c.what;
     const bool onDisk = c.files.size() > 0;
-    EXPECT_EQ(result.entries[0].Size, onDisk ? static_cast<std::int64_t>(c.shown.size()) : 42) << c.what;
+    EXPECT_EQ(result.entries[0].size, onDisk ? static_cast<std::int64_t>(c.shown.size()) : 42) << c.what;
   }
 }
 
@@ -296,10 +296,10 @@ TakenIn TakeIn(Node& node, unsigned readers) {
   TakenIn taken;
   taken.status = node.ScanInto(seen, entries, descriptions);
   for (const FileEntry& e : entries.records()) {
-    std::string shown = e.TicName + " " + e.FileName + " " + e.Area + " " + std::to_string(e.Size);
+    std::string shown = e.ticName + " " + e.fileName + " " + e.area + " " + std::to_string(e.size);
     DescList lines;
-    if (!descriptions.Load(e.DescRef, lines)) shown += " | not kept";
-    for (const DescLine& line : lines.records()) shown += " | " + line.Text;
+    if (!descriptions.Load(e.descRef, lines)) shown += " | not kept";
+    for (const DescLine& line : lines.records()) shown += " | " + line.text;
     taken.entries.push_back(shown);
   }
   taken.recorded = seen.Pending();

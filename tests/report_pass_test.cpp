@@ -17,11 +17,11 @@ using testing::ReportLines;
 // Each hook writes its name and what it sees of the pass.
 void Mark(const Page& p, const char* hook) {
   const PassState& s = p.state;
-  p.out.Line(std::string(hook) + " " + s.entry.Area + " " + s.entry.FileName +
-             " area=" + std::to_string(s.AreaFiles) + "/" + std::to_string(s.AreaBytes) +
-             " total=" + std::to_string(s.TotalFiles) + "/" + std::to_string(s.TotalBytes) +
-             " line=" + std::to_string(s.DescLineNo) + " first=" + (s.NotFirst ? "no" : "yes") +
-             " desc=" + s.AreaDesc + " head=" + s.DescHead);
+  p.out.Line(std::string(hook) + " " + s.entry.area + " " + s.entry.fileName +
+             " area=" + std::to_string(s.areaFiles) + "/" + std::to_string(s.areaBytes) +
+             " total=" + std::to_string(s.totalFiles) + "/" + std::to_string(s.totalBytes) +
+             " line=" + std::to_string(s.descTurn) + " first=" + (s.notFirst ? "no" : "yes") +
+             " desc=" + s.areaDesc + " head=" + s.descPiece);
 }
 
 constexpr Layout kRecording = {
@@ -35,13 +35,13 @@ constexpr Layout kRecording = {
 };
 
 std::vector<std::string> Record(testing::ReportFixture& node) {
-  ReportFile out(node.ctx.paths.OutPutName);
+  ReportFile out(node.ctx.paths.outPutName);
   EXPECT_TRUE(out.Create(node.env).ok());
   PassState state;
   EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, node.Describe(), state, out, node.TicAreaDesc()).ok());
   EXPECT_TRUE(out.Finish().ok());
   EXPECT_TRUE(out.Publish(node.env).ok());
-  return ReportLines(testing::ReadFile(node.ctx.paths.OutPutName));
+  return ReportLines(testing::ReadFile(node.ctx.paths.outPutName));
 }
 
 TEST(AreaPass, OneEntryOpensAndClosesWithoutAreaClose) {
@@ -106,7 +106,7 @@ void AddManyEntries(testing::ReportFixture& node) {
     std::string name = numbered("F", i).append(i % 11 ? ".ZIP" : "-a-name-longer-than-the-field.tar.xz");
     if (i % 13 == 0) name.insert(0, "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-");
     node.Add(numbered("A", area), name, i * 1001 % 77777, lines);
-    if (area > 4 && i % 40 == 3) node.ticAreaDescs[node.entries.Fetch(i + 1).TicName] = numbered("From a TIC ", i);
+    if (area > 4 && i % 40 == 3) node.ticAreaDescs[node.entries.At(i).ticName] = numbered("From a TIC ", i);
   }
 }
 
@@ -167,17 +167,17 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
 TEST(AreaPass, PiecesOnThreadsReturnTheFirstFailureInReportOrder) {
   testing::ReportFixture node;
   AddManyEntries(node);
-  const std::string early = node.entries.Fetch(1700).TicName;
-  const std::string late = node.entries.Fetch(2900).TicName;
+  const std::string early = node.entries.At(1699).ticName;
+  const std::string late = node.entries.At(2899).ticName;
   const DescriptionSource describe = [&](const FileEntry& entry, DescList& list) {
-    if (entry.TicName == early || entry.TicName == late) return Status::Failed(entry.TicName, "Input/output error");
+    if (entry.ticName == early || entry.ticName == late) return Status::Failed(entry.ticName, "Input/output error");
     ResetDescList(list);
     AddDescLine(list, DescLine{"line"});
     return Status::Ok();
   };
   for (const unsigned readers : {1u, 4u}) {
     node.ctx.readers = readers;
-    ReportFile out(node.ctx.paths.OutPutName);
+    ReportFile out(node.ctx.paths.outPutName);
     ASSERT_TRUE(out.Create(node.env).ok());
     PassState state;
     EXPECT_EQ(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out).message(),

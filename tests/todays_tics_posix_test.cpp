@@ -36,13 +36,13 @@ std::string ScanAndReport(Node& node) {
     OrderEntries(entries, node.ctx.settings.sortByName);
   }
   std::unique_ptr<Folder> tics;
-  ReportFile out(node.ctx.paths.OutPutName);
-  Status status = node.ctx.env->OpenFolder(node.ctx.paths.TicPath, &tics);
+  ReportFile out(node.ctx.paths.outPutName);
+  Status status = node.ctx.env->OpenFolder(node.ctx.paths.ticPath, &tics);
   if (status.ok()) status = out.Create(*node.ctx.env);
   if (status.ok()) status = WriteReport(node.ctx, entries, descriptions, *tics, out);
   if (status.ok()) status = out.Publish(*node.ctx.env);
   if (!status.ok()) return "report failed: " + status.message();
-  return ReadFile(node.ctx.paths.OutPutName);
+  return ReadFile(node.ctx.paths.outPutName);
 }
 
 const std::string kForty = "forty-characters-make-this-file-name.tgz";

@@ -72,7 +72,7 @@ TEST(View2, RulesWithoutStatisticsAndWithALoadedRuleCharacter) {
   node.ctx.settings.view = 2;
   node.ctx.settings.showAreaStats = false;
   node.ctx.settings.showAreaDesc = false;
-  node.ctx.Border[14] = '=';
+  node.ctx.borders[14] = '=';
   node.Add("ONE", "A.ZIP", 1, {"First"});
   node.Add("TWO", "B.ZIP", 2, {"Second"});
   EXPECT_EQ(node.Render(), Cp866Marked(R"(

@@ -27,10 +27,10 @@ TEST(SplitDescription, BreaksAtTheLastSpaceWithinTheWidth) {
   };
   for (const Case& c : cases) {
     PassState state;
-    state.DescRest = c.text;
+    state.descRemainder = c.text;
     SplitDescription(state, c.width);
-    EXPECT_EQ(state.DescHead, c.head) << c.text;
-    EXPECT_EQ(state.DescRest, c.rest) << c.text;
+    EXPECT_EQ(state.descPiece, c.head) << c.text;
+    EXPECT_EQ(state.descRemainder, c.rest) << c.text;
   }
 }
 
@@ -51,11 +51,11 @@ TEST(SplitDescription, Utf8CountsCharacters) {
   };
   for (const Case& c : cases) {
     PassState state;
-    state.DescOf = Charset::kUtf8;
-    state.DescRest = c.text;
+    state.descOf = Charset::kUtf8;
+    state.descRemainder = c.text;
     SplitDescription(state, 50);
-    EXPECT_EQ(state.DescHead, c.head) << c.text;
-    EXPECT_EQ(state.DescRest, c.rest) << c.text;
+    EXPECT_EQ(state.descPiece, c.head) << c.text;
+    EXPECT_EQ(state.descRemainder, c.rest) << c.text;
   }
 }
 

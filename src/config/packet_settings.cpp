@@ -30,7 +30,7 @@ constexpr std::int32_t kMinMsgSize = 4096;
 constexpr std::int32_t kMaxMsgSize = 65000;
 
 std::string_view TextValue(std::string_view line, std::size_t wordEnd) {
-  std::string_view value = RestFrom(line, wordEnd);
+  std::string_view value = RestAt(line, wordEnd);
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   return value;
@@ -49,7 +49,7 @@ void ApplyPacketSettingLine(PacketSettings& s, std::string_view rawLine) {
   const std::string key = UpperCase(word.text);
   for (std::size_t i = 0; i < std::size(kKeys); ++i) {
     if (kKeys[i].name != key || s.given[i]) continue;
-    s.*kKeys[i].value = std::string(TextValue(rawLine, word.WordEnd));
+    s.*kKeys[i].value = std::string(TextValue(rawLine, word.end));
     s.given[i] = true;
   }
 }

@@ -86,10 +86,10 @@ Status ApplySettingLine(Settings& s, std::string_view rawLine) {
   const Word key = FirstWord(line);
   for (const SettingKey& k : kKeys) {
     if (k.name != key.text) continue;
-    const std::string value = FirstWord(RestFrom(line, key.WordEnd)).text;
+    const std::string value = FirstWord(RestAt(line, key.end)).text;
     // Upper-casing changes no blank, so the value stands at the same place
     // in the line as read.
-    const std::string written = FirstWord(RestFrom(rawLine, key.WordEnd)).text;
+    const std::string written = FirstWord(RestAt(rawLine, key.end)).text;
     return k.apply(s, value, written);
   }
   return Status::Ok();

@@ -47,8 +47,8 @@ inline bool MapsSoftChars(const Settings& settings) {
   return settings.reportCharset == Charset::kCp866;
 }
 
-inline constexpr std::string_view Indent = " ";
-inline constexpr std::array<std::string_view, 7> DayNames = {
+inline constexpr std::string_view kIndent = " ";
+inline constexpr std::array<std::string_view, 7> kDayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // A key of fileroll.cfg, upper case, and what a line of it does with its

@@ -58,17 +58,17 @@ bool IsTicName(std::string_view name);
 
 // What the AREA, FILE and SIZE lines of one TIC give.
 struct TicFields {
-  std::string Area;      // at most 80 characters, upper case
-  std::string FileName;  // the first word of the FILE value, upper case
-  std::string SizeText;
-  bool HaveArea = false;
-  bool HaveFile = false;
-  bool HaveSize = false;
+  std::string area;      // at most 80 characters, upper case
+  std::string fileName;  // the first word of the FILE value, upper case
+  std::string sizeText;
+  bool haveArea = false;
+  bool haveFile = false;
+  bool haveSize = false;
   // Taken by ApplyCaseKeptLine, as written: the values of the Lfile and
   // Fullname lines, and the whole value of the FILE line.
-  std::string Lfile;
-  std::string Fullname;
-  std::string FileWhole;
+  std::string lfile;
+  std::string fullname;
+  std::string fileWhole;
 };
 
 // Takes one line of a TIC into `fields`; lines without one of the three keys

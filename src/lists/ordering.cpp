@@ -249,22 +249,22 @@ std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bo
                                    unsigned threads) {
   const std::size_t n = static_cast<std::size_t>(FileCount(entries));
   const auto at = [&entries](std::size_t i) -> const FileEntry& {
-    return FetchEntry(entries, static_cast<std::int64_t>(i) + 1);
+    return EntryAt(entries, static_cast<std::int64_t>(i));
   };
   // Only names compared ignoring case need copies.
   std::vector<std::string> upperNames;
   if (ignoreCase) {
     upperNames.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) upperNames.push_back(UpperCase(at(i).FileName));
+    for (std::size_t i = 0; i < n; ++i) upperNames.push_back(UpperCase(at(i).fileName));
   }
   const auto nameOf = [&](std::size_t i) -> std::string_view {
-    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(at(i).FileName);
+    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(at(i).fileName);
   };
   const auto rankNames = [&] { return Ranks(n, nameOf); };
   std::future<std::vector<Key>> rankingNames = Beside(threads > 1, rankNames);
 
   const std::vector<Key> area =
-      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).Area; });
+      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).area; });
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
   SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);

@@ -74,7 +74,7 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
 // and the report.
 Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
               EntryList& entries, DescStore& descriptions) {
-  FolderLookup filesLookup(files, ctx.paths.FilesPath);
+  FolderLookup filesLookup(files, ctx.paths.filesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
   // are read and the first TICs are read: only a name not on disk as it is
   // waits for the listing. With one, the folder is listed only if a name
@@ -105,18 +105,18 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   std::optional<PacketPost> post;
   bool posting = false;
   FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
-  FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
+  FILEROLL_TRY(LoadBorders(env, ctx.borders, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
   // touched: a typo must not pass for a quiet week.
   std::unique_ptr<Folder> tics, files;
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.TicPath, &tics));
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.ticPath, &tics));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.filesPath, &files));
 
   place = "TIC scan";
   SeenList seen;
   EntryList entries;
-  DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
+  DescStore descriptions(env, FolderOf(ctx.paths.outPutName));
   FILEROLL_TRY(TakeIn(ctx, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
   seen.EndLookups();
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
@@ -129,7 +129,7 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   }
   place = "report";
   commit.RemoveLeftovers(seen);
-  ReportFile report(ctx.paths.OutPutName);
+  ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
   FILEROLL_TRY(report.Create(env));
   FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
