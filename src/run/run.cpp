@@ -51,7 +51,7 @@ int Fail(std::ostream& errors, const Status& failure, RunLog* log = nullptr) {
 // so that it never undoes what later runs recorded.
 Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post,
                    bool* posting) {
-  const PacketSettings& settings = ctx.settings.Packet;
+  const PacketSettings& settings = ctx.settings.packet;
   Env& env = *ctx.env;
   *posting = settings.Enabled();
   Post packet;
@@ -59,11 +59,11 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   std::string pktDir;
   if (*posting) {
     FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
-    pktDir = WithSeparator(settings.PktDir);
+    pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-    packet.charset = ctx.settings.ReportCharset;
+    packet.charset = ctx.settings.reportCharset;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
@@ -91,7 +91,7 @@ Status PeekSeenList(const RunContext& ctx, const PackedNames& names, SeenList& s
 // and the report.
 Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
               EntryList& entries, DescStore& descriptions, ScanTally* tally) {
-  FolderLookup filesLookup(files, ctx.paths.FilesPath);
+  FolderLookup filesLookup(files, ctx.paths.filesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
   // are read and the first TICs are read: only a name not on disk as it is
   // waits for the listing. With one, the folder is listed only if a name
@@ -102,9 +102,9 @@ Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, P
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   const bool unfinishedPost = post != nullptr && post->HasJournal();
-  if (dryRun && ctx.settings.UseDupes && names.size() > 0) {
+  if (dryRun && ctx.settings.useSeenList && names.size() > 0) {
     FILEROLL_TRY(PeekSeenList(ctx, names, seen));
-  } else if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+  } else if (ctx.settings.useSeenList && (names.size() > 0 || unfinishedPost)) {
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
@@ -122,8 +122,8 @@ struct Outcome {
 // The areas of the ordered entries: each area's entries stand together.
 std::size_t AreaCount(const EntryList& entries) {
   std::size_t areas = 0;
-  for (std::int64_t k = 1; k <= entries.Count(); ++k) {
-    if (k == 1 || entries.Fetch(k).Area != entries.Fetch(k - 1).Area) ++areas;
+  for (std::int64_t k = 0; k < entries.Count(); ++k) {
+    if (k == 0 || entries.At(k).area != entries.At(k - 1).area) ++areas;
   }
   return areas;
 }
@@ -155,25 +155,25 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, quiet ? nowhere : console));
   console.flush();
   // A dry run writes no file, the log included.
-  if (!line.dryRun) log.UseFile(ctx.settings.LogFile);
+  if (!line.dryRun) log.UseFile(ctx.settings.logFile);
   ctx.paths = DerivePaths(line.ticPath, line.filesPath, reportPath, node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
   std::optional<PacketPost> post;
   bool posting = false;
   // A dry run posts nothing and leaves an unfinished post to the next run.
   if (!line.dryRun) FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
-  FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
+  FILEROLL_TRY(LoadBorders(env, ctx.borders, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
   // touched: a typo must not pass for a quiet week.
   std::unique_ptr<Folder> tics, files;
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.TicPath, &tics));
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.ticPath, &tics));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.filesPath, &files));
 
   place = "TIC scan";
   SeenList seen;
   EntryList entries;
-  DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
+  DescStore descriptions(env, FolderOf(ctx.paths.outPutName));
   FILEROLL_TRY(TakeIn(ctx, line.dryRun, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions,
                       &outcome.tally));
   seen.EndLookups();
@@ -181,15 +181,15 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   if (outcome.files == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
 
   place = "ordering";
-  if (ctx.settings.LongNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName, ctx.readers);
+  if (ctx.settings.longNames) {
+    OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers);
   } else {
-    OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
+    OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   }
   outcome.areas = AreaCount(entries);
   place = "report";
   commit.RemoveLeftovers(seen);
-  ReportFile report(ctx.paths.OutPutName);
+  ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
   if (toConsole) {
     report.CreateOn(ConsoleReport(console));
