@@ -44,6 +44,12 @@ std::string Quoted(std::string_view key, std::string_view value) {
 
 }  // namespace
 
+std::string_view PacketKeyName(PacketKey key) { return kKeys[static_cast<std::size_t>(key)].name; }
+
+const std::string& PacketKeyValue(const PacketSettings& settings, PacketKey key) {
+  return settings.*kKeys[static_cast<std::size_t>(key)].value;
+}
+
 void ApplyPacketSettingLine(PacketSettings& s, std::string_view rawLine) {
   const Word word = FirstWord(rawLine);
   const std::string key = UpperCase(word.text);

@@ -41,7 +41,13 @@ struct PacketSettings {
   bool WasGiven(PacketKey key) const { return given[static_cast<std::size_t>(key)]; }
   // Whether the report is to be posted as a packet at all.
   bool Enabled() const { return WasGiven(PacketKey::kPktDir); }
+
+  bool operator==(const PacketSettings&) const = default;
 };
+
+// The key's name in fileroll.cfg, upper case, and its value as it stands.
+std::string_view PacketKeyName(PacketKey key);
+const std::string& PacketKeyValue(const PacketSettings& settings, PacketKey key);
 
 // Applies one line of fileroll.cfg: its first word, upper-cased, is the key;
 // the value runs from the first non-blank after it to the end of the line,

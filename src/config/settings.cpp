@@ -65,22 +65,36 @@ Status SetLogFile(Settings& s, std::string_view, std::string_view written) {
   return Status::Ok();
 }
 
+template <auto Settings::*field>
+std::string ShowNumber(const Settings& s) {
+  return std::to_string(s.*field);
+}
+
+template <bool Settings::*field>
+std::string ShowSwitch(const Settings& s) {
+  return s.*field ? "YES" : "NO";
+}
+
+std::string ShowSort(const Settings& s) { return s.sortByName ? "NAME" : "EXT"; }
+std::string ShowCharset(const Settings& s) { return std::string(CharsetName(s.reportCharset)); }
+std::string ShowLogFile(const Settings& s) { return s.logFile; }
+
 constexpr SettingKey kKeys[] = {
-    {"VIEW", SetView},
-    {"HEADER", SetHeaderStyle},
-    {"CSIZE", SetContinuationLimit},
-    {"SORT", SetSort},
-    {"CUTDESC", SwitchOn<&Settings::cutDesc>},
-    {"SHNOTFOUND", SwitchOn<&Settings::showMissing>},
-    {"HOLDFILES", SwitchOff<&Settings::holdMissing>},
-    {"SHOWADESC", SwitchOff<&Settings::showAreaDesc>},
-    {"AFTFESTAT", SwitchOff<&Settings::showAreaStats>},
-    {"USEDUPES", SwitchOff<&Settings::useSeenList>},
-    {"USELDESC", SwitchOff<&Settings::useLongDesc>},
-    {"LONGNAMES", SwitchOn<&Settings::longNames>},
-    {"TICAREADESC", SwitchOn<&Settings::ticAreaDesc>},
-    {"CHARSET", SetCharset},
-    {"LOGFILE", SetLogFile},
+    {"VIEW", SetView, ShowNumber<&Settings::view>},
+    {"HEADER", SetHeaderStyle, ShowNumber<&Settings::headerStyle>},
+    {"CSIZE", SetContinuationLimit, ShowNumber<&Settings::continuationLimit>},
+    {"SORT", SetSort, ShowSort},
+    {"CUTDESC", SwitchOn<&Settings::cutDesc>, ShowSwitch<&Settings::cutDesc>},
+    {"SHNOTFOUND", SwitchOn<&Settings::showMissing>, ShowSwitch<&Settings::showMissing>},
+    {"HOLDFILES", SwitchOff<&Settings::holdMissing>, ShowSwitch<&Settings::holdMissing>},
+    {"SHOWADESC", SwitchOff<&Settings::showAreaDesc>, ShowSwitch<&Settings::showAreaDesc>},
+    {"AFTFESTAT", SwitchOff<&Settings::showAreaStats>, ShowSwitch<&Settings::showAreaStats>},
+    {"USEDUPES", SwitchOff<&Settings::useSeenList>, ShowSwitch<&Settings::useSeenList>},
+    {"USELDESC", SwitchOff<&Settings::useLongDesc>, ShowSwitch<&Settings::useLongDesc>},
+    {"LONGNAMES", SwitchOn<&Settings::longNames>, ShowSwitch<&Settings::longNames>},
+    {"TICAREADESC", SwitchOn<&Settings::ticAreaDesc>, ShowSwitch<&Settings::ticAreaDesc>},
+    {"CHARSET", SetCharset, ShowCharset},
+    {"LOGFILE", SetLogFile, ShowLogFile},
 };
 
 }  // namespace

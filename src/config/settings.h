@@ -40,6 +40,8 @@ struct Settings {
   Charset reportCharset = Charset::kCp866;
   PacketSettings packet;  // the post into an echo, when PKTDIR is given
   std::string logFile;    // LOGFILE, as written: the run's log; empty: none
+
+  bool operator==(const Settings&) const = default;
 };
 
 // Whether the letters 0x8D and 0xE0 of descriptions and templates become
@@ -54,10 +56,12 @@ inline constexpr std::array<std::string_view, 7> kDayNames = {
 
 // A key of fileroll.cfg, upper case, and what a line of it does with its
 // value: the first word after the key, upper-cased (`value`) and as the line
-// has it (`written`).
+// has it (`written`); and the value the settings hold, as a line writes it
+// (empty for a LOGFILE not set).
 struct SettingKey {
   std::string_view name;
   Status (*apply)(Settings& settings, std::string_view value, std::string_view written);
+  std::string (*show)(const Settings& settings);
 };
 
 // The keys of the report and its admission (the packet's are PacketKey's).

@@ -12,6 +12,8 @@ namespace {
 bool TakeLongOption(std::string_view name, CommandLine& line) {
   if (name == "help") {
     line.command = Command::kHelp;
+  } else if (name == "check") {
+    if (line.command == Command::kRun) line.command = Command::kCheck;
   } else if (name == "version") {
     if (line.command != Command::kHelp) line.command = Command::kVersion;
   } else {
@@ -71,6 +73,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else {
       operands.emplace_back(word);  // "-" alone is an operand: standard output
     }
+  }
+  if (line.command == Command::kCheck && !operands.empty()) {
+    line.error = "--check takes no TicPath, FilesPath or OutPutName";
+    return line;
   }
   if (line.command != Command::kRun) return line;
   if (operands.size() != 3) {

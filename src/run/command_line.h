@@ -9,7 +9,7 @@
 
 namespace fileroll {
 
-enum class Command { kRun, kHelp, kVersion };
+enum class Command { kRun, kCheck, kHelp, kVersion };
 
 struct CommandLine {
   Command command = Command::kRun;

@@ -28,15 +28,19 @@ Status FindNodeFolder(Env& env, const char* argv0, const std::string& settingsFi
   return Status::Ok();
 }
 
-Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console) {
-  if (!node.settingsFile.empty()) return LoadSettings(env, settings, node.settingsFile, console);
-  Status loaded = LoadSettings(env, settings, kSettingsFileName, console);
+Status ReadNodeSettings(Env& env, const NodeFolder& node, const std::function<Status(const std::string&)>& read) {
+  if (!node.settingsFile.empty()) return read(node.settingsFile);
+  Status loaded = read(kSettingsFileName);
   if (loaded.IsAbsent() && !node.variable.empty()) {
     // A folder that cannot be read fails under its own name, not its file's.
     FILEROLL_TRY(CheckNodeFolder(env, node));
-    loaded = LoadSettings(env, settings, node.variable + kSettingsFileName, console);
+    loaded = read(node.variable + kSettingsFileName);
   }
   return loaded.IsAbsent() ? Status::Ok() : loaded;
+}
+
+Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console) {
+  return ReadNodeSettings(env, node, [&](const std::string& path) { return LoadSettings(env, settings, path, console); });
 }
 
 Status CheckNodeFolder(Env& env, const NodeFolder& node) {

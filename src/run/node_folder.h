@@ -12,6 +12,7 @@
 //   5. an installed program run by its path fails, saying what to do.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,12 @@ struct NodeFolder {
 
 // `settingsFile` is the file -c names, or empty.
 Status FindNodeFolder(Env& env, const char* argv0, const std::string& settingsFile, NodeFolder* node);
+
+// Hands `read` the path of the node's settings file: -c's, which must be
+// there; else fileroll.cfg in the current folder, or when `read` finds it
+// absent (IsAbsent), in FILEROLL_DIR, which must then be a folder that can
+// be listed. Neither there is Ok.
+Status ReadNodeSettings(Env& env, const NodeFolder& node, const std::function<Status(const std::string&)>& read);
 
 // Reads the node's settings file: -c's, which must be there; else
 // fileroll.cfg from the current folder, or when it is not there from

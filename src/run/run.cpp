@@ -14,6 +14,7 @@
 #include "intake/tic_scan.h"
 #include "lists/ordering.h"
 #include "platform/file_lookup.h"
+#include "platform/line_reader.h"
 #include "platform/program_path.h"
 #include "report/report_file.h"
 #include "report/template.h"
@@ -24,6 +25,7 @@
 #include "run/console_report.h"
 #include "run/run_commit.h"
 #include "run/run_log.h"
+#include "run/settings_check.h"
 #include "run/usage.h"
 
 namespace fileroll {
@@ -205,6 +207,40 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   return published;
 }
 
+// --check: the settings a run would take, on standard output as the lines
+// of fileroll.cfg that give them, and every warning on standard error and
+// in the log. Status 1 when there is one.
+int CheckMode(Env& env, const char* argv0, const CommandLine& line, std::ostream& console, std::ostream& errors) {
+  NodeFolder node;
+  Status status = FindNodeFolder(env, argv0, line.settingsFile, &node);
+  std::string used;
+  std::vector<std::string> lines;
+  if (status.ok()) {
+    status = ReadNodeSettings(env, node, [&](const std::string& path) {
+      std::unique_ptr<SequentialFile> file;
+      FILEROLL_TRY(env.OpenForReading(path, &file));
+      used = path;
+      LineReader reader(*file);
+      for (std::string_view text; reader.Next(text);) lines.emplace_back(text);
+      return reader.status();
+    });
+  }
+  if (!status.ok()) return Fail(errors, status);
+  const SettingsCheck check = CheckSettings(used.empty() ? kSettingsFileName : used, lines);
+  console << (used.empty() ? "; no settings file: every setting at its default" : "; settings from " + used) << "\n"
+          << "; node folder " << (node.supportDir.empty() ? "." : node.supportDir) << "\n"
+          << SettingsText(check.settings);
+  console.flush();
+  RunLog log(env, errors, line.verbosity);
+  log.UseFile(check.settings.logFile);
+  for (const std::string& warning : check.warnings) {
+    errors << "fileroll: " << warning << "\n";
+    log.Warning(warning);
+  }
+  errors.flush();
+  return check.warnings.empty() ? kExitOk : kExitFailed;
+}
+
 }  // namespace
 
 int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std::ostream& errors) {
@@ -214,6 +250,7 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
     errors.flush();
     return kExitUsage;
   }
+  if (line.command == Command::kCheck) return CheckMode(env, argc > 0 ? argv[0] : nullptr, line, console, errors);
   if (line.command != Command::kRun) {
     console << (line.command == Command::kHelp ? HelpText() : VersionLine());
     console.flush();

@@ -6,6 +6,7 @@ namespace {
 
 constexpr const char* kSynopsis =
     "Usage: fileroll [-n] [-q | -v] [-c FILE] TicPath FilesPath OutPutName\n"
+    "       fileroll --check [-c FILE]\n"
     "       fileroll -h | --help\n"
     "       fileroll --version\n";
 
@@ -29,6 +30,8 @@ std::string HelpText() {
          "                no file made, changed or removed, no packet posted\n"
          "  -q            quiet: nothing on the terminal but errors\n"
          "  -v            verbose: what the run did, on standard error\n"
+         "  --check       print the settings a run takes and a warning for each\n"
+         "                line that does not do what it says; status 1 on one\n"
          "  -h, --help    print this help and exit\n"
          "  --version     print the version and exit\n"
          "\n"
