@@ -1,13 +1,16 @@
 // Any bytes as fileroll.cfg, and the same bytes as borders.tpl: the settings
-// always end in their ranges, and the border set takes exactly the first 17
-// bytes.
+// always end in their ranges, --check takes the same settings from them, and
+// the border set takes exactly the first 17 bytes.
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "config/borders.h"
 #include "config/settings.h"
 #include "base/text.h"
+#include "platform/line_reader.h"
+#include "run/settings_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;
@@ -47,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& s : switches) {
     if (upper.find(s.key) == std::string::npos) FUZZ_CHECK(s.value == s.fallback);
   }
+  // --check reads the lines as a run reads them.
+  std::unique_ptr<SequentialFile> file;
+  FUZZ_CHECK(env.OpenForReading(path, &file).ok());
+  LineReader reader(*file);
+  std::vector<std::string> lines;
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  FUZZ_CHECK(CheckSettings(path, lines).settings == settings);
 
   BorderSet border = DefaultBorders();
   const BorderSet defaultBorder = border;

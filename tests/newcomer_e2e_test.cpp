@@ -87,6 +87,9 @@ TEST(Newcomer, InstalledProgramAndTheCrashmailCronJobPostTheExampleIntoTheEcho) 
   std::string settings = ReadFile(spool + "node/fileroll.cfg");
   settings += "PKTDIR " + tosser.Inbound() + "\r\nECHO NEWFILES\r\nADDRESS " + kAddress + "\r\nORIGIN Test node\r\n";
   testing::WriteFile(spool + "node/fileroll.cfg", settings);
+  const auto checked = Tool(program, {"--check", "-q", "-c", spool + "node/fileroll.cfg"});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_EQ(checked.out + checked.err, "");
 
   // Run by its full path in the node folder, the installed program finds no
   // node in its own folder and says what to do.

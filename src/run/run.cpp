@@ -227,10 +227,12 @@ int CheckMode(Env& env, const char* argv0, const CommandLine& line, std::ostream
   }
   if (!status.ok()) return Fail(errors, status);
   const SettingsCheck check = CheckSettings(used.empty() ? kSettingsFileName : used, lines);
-  console << (used.empty() ? "; no settings file: every setting at its default" : "; settings from " + used) << "\n"
-          << "; node folder " << (node.supportDir.empty() ? "." : node.supportDir) << "\n"
-          << SettingsText(check.settings);
-  console.flush();
+  if (line.verbosity != Verbosity::kQuiet) {
+    console << (used.empty() ? "; no settings file: every setting at its default" : "; settings from " + used)
+            << "\n; node folder " << (node.supportDir.empty() ? "." : node.supportDir) << "\n"
+            << SettingsText(check.settings);
+    console.flush();
+  }
   RunLog log(env, errors, line.verbosity);
   log.UseFile(check.settings.logFile);
   for (const std::string& warning : check.warnings) {

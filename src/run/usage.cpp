@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* kSynopsis =
     "Usage: fileroll [-n] [-q | -v] [-c FILE] TicPath FilesPath OutPutName\n"
-    "       fileroll --check [-c FILE]\n"
+    "       fileroll --check [-q] [-c FILE]\n"
     "       fileroll -h | --help\n"
     "       fileroll --version\n";
 
