@@ -14,18 +14,18 @@
 #include "intake/tic_scan.h"
 #include "lists/ordering.h"
 #include "platform/file_lookup.h"
-#include "platform/line_reader.h"
 #include "platform/program_path.h"
 #include "report/report_file.h"
 #include "report/template.h"
 #include "report/write_report.h"
-#include "run/node_folder.h"
-#include "run/packet_post.h"
+#include "run/check_mode.h"
 #include "run/command_line.h"
 #include "run/console_report.h"
+#include "run/node_folder.h"
+#include "run/packet_post.h"
 #include "run/run_commit.h"
 #include "run/run_log.h"
-#include "run/settings_check.h"
+#include "run/run_summary.h"
 #include "run/usage.h"
 
 namespace fileroll {
@@ -74,6 +74,17 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   return Status::Ok();
 }
 
+// A link at OutPutName is written through, never replaced; a device or
+// FIFO is refused before anything is touched.
+Status ReportTarget(Env& env, const std::string& outPutName, std::string* path) {
+  const Status target = env.WriteTarget(outPutName, path);
+  if (target.IsAbsent() && !target.IsNotFound()) {
+    return Status::Failed(outPutName, "not a regular file (- puts the report on standard output)")
+        .About("cannot create report ");
+  }
+  return target.About("cannot create report ");
+}
+
 // A dry run reads the seen-list without making one where there is none, and
 // holds its lock only while it reads.
 Status PeekSeenList(const RunContext& ctx, const PackedNames& names, SeenList& seen) {
@@ -113,40 +124,10 @@ Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, P
   return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions, tally);
 }
 
-// What a completed run tells the log.
-struct Outcome {
-  std::int64_t files = 0;
-  std::size_t areas = 0;
-  ScanTally tally;
-  std::string packet;  // the packet put in place; empty: none
-};
-
-// The areas of the ordered entries: each area's entries stand together.
-std::size_t AreaCount(const EntryList& entries) {
-  std::size_t areas = 0;
-  for (std::int64_t k = 0; k < entries.Count(); ++k) {
-    if (k == 0 || entries.At(k).area != entries.At(k - 1).area) ++areas;
-  }
-  return areas;
-}
-
-std::string Counted(std::int64_t n, const char* thing) {
-  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
-std::string SummaryText(const Outcome& o, const std::string& report) {
-  const std::string text =
-      o.files == 0 ? "nothing new"
-                   : "reported " + Counted(o.files, "file") + " in " +
-                         Counted(static_cast<std::int64_t>(o.areas), "area") + " to " + report;
-  return text + ", held back " + std::to_string(o.tally.waiting) + " waiting for their file, hidden " +
-         std::to_string(o.tally.hidden);
-}
-
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
 Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const std::string& reportPath,
-             RunCommit& commit, std::ostream& console, RunLog& log, Outcome& outcome, const char*& place) {
+             RunCommit& commit, std::ostream& console, RunLog& log, RunSummary& outcome, const char*& place) {
   Env& env = *ctx.env;
   NodeFolder node;
   FILEROLL_TRY(FindNodeFolder(env, argv0, line.settingsFile, &node));
@@ -207,42 +188,6 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   return published;
 }
 
-// --check: the settings a run would take, on standard output as the lines
-// of fileroll.cfg that give them, and every warning on standard error and
-// in the log. Status 1 when there is one.
-int CheckMode(Env& env, const char* argv0, const CommandLine& line, std::ostream& console, std::ostream& errors) {
-  NodeFolder node;
-  Status status = FindNodeFolder(env, argv0, line.settingsFile, &node);
-  std::string used;
-  std::vector<std::string> lines;
-  if (status.ok()) {
-    status = ReadNodeSettings(env, node, [&](const std::string& path) {
-      std::unique_ptr<SequentialFile> file;
-      FILEROLL_TRY(env.OpenForReading(path, &file));
-      used = path;
-      LineReader reader(*file);
-      for (std::string_view text; reader.Next(text);) lines.emplace_back(text);
-      return reader.status();
-    });
-  }
-  if (!status.ok()) return Fail(errors, status);
-  const SettingsCheck check = CheckSettings(used.empty() ? kSettingsFileName : used, lines);
-  if (line.verbosity != Verbosity::kQuiet) {
-    console << (used.empty() ? "; no settings file: every setting at its default" : "; settings from " + used)
-            << "\n; node folder " << (node.supportDir.empty() ? "." : node.supportDir) << "\n"
-            << SettingsText(check.settings);
-    console.flush();
-  }
-  RunLog log(env, errors, line.verbosity);
-  log.UseFile(check.settings.logFile);
-  for (const std::string& warning : check.warnings) {
-    errors << "fileroll: " << warning << "\n";
-    log.Warning(warning);
-  }
-  errors.flush();
-  return check.warnings.empty() ? kExitOk : kExitFailed;
-}
-
 }  // namespace
 
 int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std::ostream& errors) {
@@ -252,22 +197,19 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
     errors.flush();
     return kExitUsage;
   }
-  if (line.command == Command::kCheck) return CheckMode(env, argc > 0 ? argv[0] : nullptr, line, console, errors);
+  if (line.command == Command::kCheck) {
+    return CheckMode(env, argc > 0 ? argv[0] : nullptr, line, console, errors) ? kExitOk : kExitFailed;
+  }
   if (line.command != Command::kRun) {
     console << (line.command == Command::kHelp ? HelpText() : VersionLine());
     console.flush();
     return kExitOk;
   }
-  // A link at OutPutName is written through, never replaced.
   const bool toConsole = ReportsToConsole(line);
   std::string reportPath = line.outPutName;
   if (!toConsole) {
-    const Status target = env.WriteTarget(line.outPutName, &reportPath);
-    if (target.IsAbsent() && !target.IsNotFound()) {
-      return Fail(errors, Status::Failed(line.outPutName, "not a regular file (- puts the report on standard output)")
-                              .About("cannot create report "));
-    }
-    if (!target.ok()) return Fail(errors, target.About("cannot create report "));
+    const Status target = ReportTarget(env, line.outPutName, &reportPath);
+    if (!target.ok()) return Fail(errors, target);
   }
   const char* place = "settings";
   RunCommit commit(env, reportPath, toConsole);
@@ -276,7 +218,7 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
     RunContext ctx;
     ctx.env = &env;
     ctx.readers = TicReaders(env.Cores());
-    Outcome outcome;
+    RunSummary outcome;
     const Status status =
         Steps(ctx, argc > 0 ? argv[0] : nullptr, line, reportPath, commit, console, log, outcome, place);
     if (!outcome.packet.empty()) log.Event("posted " + outcome.packet);
