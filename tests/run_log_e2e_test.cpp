@@ -2,7 +2,6 @@
 // -q and -v for the terminal.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,29 @@ using testing::E2eNode;
 using testing::Lines;
 using testing::ReadFile;
 
-// The log's lines without their marks, dates and times, each checked for
-// the form "<mark> DD Mon YY HH:MM:SS FROLL <text>".
+// Whether `line` is "<mark> DD Mon YY HH:MM:SS FROLL <text>".
+bool InLogForm(const std::string& line) {
+  const std::string shape = "m 00 Aaa 00 00:00:00 FROLL ";
+  if (line.size() < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = line[i], s = shape[i];
+    const bool fits = s == 'm'   ? c == ' ' || c == '?' || c == '!'
+                      : s == '0' ? c >= '0' && c <= '9'
+                      : s == 'A' ? c >= 'A' && c <= 'Z'
+                      : s == 'a' ? c >= 'a' && c <= 'z'
+                                 : c == s;
+    if (!fits) return false;
+  }
+  return true;
+}
+
+// The log's lines as their marks and texts, each checked for its form.
 std::vector<std::string> LoggedTexts(const std::string& log) {
-  static const std::regex line(R"(([ ?!]) \d\d [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d FROLL (.*))");
   std::vector<std::string> texts;
   for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::smatch match;
-    const std::string text = log.substr(at, end - at);
-    EXPECT_TRUE(std::regex_match(text, match, line)) << text;
-    texts.push_back(match[1].str() + match[2].str());
+    const std::string line = log.substr(at, end - at);
+    EXPECT_TRUE(InLogForm(line)) << line;
+    if (InLogForm(line)) texts.push_back(line.substr(0, 1) + line.substr(27));
   }
   return texts;
 }
