@@ -108,7 +108,6 @@ RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, 
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
     SetLimit(RLIMIT_FSIZE, options.fileSizeLimit);
     SetLimit(RLIMIT_AS, options.memoryLimit);
     BecomeUser(options);
