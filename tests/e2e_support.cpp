@@ -155,7 +155,14 @@ ProgramResult RunKilledAtCall(const std::vector<std::string>& args, const RunOpt
   return program.Wait();
 }
 
-void RunningProgram::KillAtCall(long mark, int after) {
+ProgramResult RunKilledAtNthCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
+                                 int n) {
+  RunningProgram program = Launch(args, options, true);
+  program.KillAtCall(mark, n - 1, true);
+  return program.Wait();
+}
+
+void RunningProgram::KillAtCall(long mark, int after, bool onlyMarks) {
   int status = 0;
   if (!NextStop(pid_, &status)) return;  // the stop at exec, or an end before it
   ptrace(PTRACE_SETOPTIONS, pid_, nullptr, AsData(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
@@ -170,8 +177,9 @@ void RunningProgram::KillAtCall(long mark, int after) {
     __ptrace_syscall_info call{};
     ptrace(PTRACE_GET_SYSCALL_INFO, pid_, AsData(sizeof call), &call);
     if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
-    marked = marked || static_cast<long>(call.entry.nr) == mark;
-    if (marked && calls++ == after) {
+    const bool isMark = static_cast<long>(call.entry.nr) == mark;
+    marked = marked || isMark;
+    if (marked && (isMark || !onlyMarks) && calls++ == after) {
       Kill();
       return;
     }

@@ -56,7 +56,9 @@ class RunningProgram {
 
  private:
   friend ProgramResult RunKilledAtCall(const std::vector<std::string>&, const RunOptions&, long, int);
-  void KillAtCall(long mark, int after);
+  friend ProgramResult RunKilledAtNthCall(const std::vector<std::string>&, const RunOptions&, long, int);
+  // With `onlyMarks`, only the calls of `mark` are counted.
+  void KillAtCall(long mark, int after, bool onlyMarks = false);
 
   std::int64_t deadlineMs_ = 0;  // on the monotonic clock; 0: none
   int pid_ = -1;
@@ -82,6 +84,9 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const RunOptions&
 // pipes, which are read only after the kill.
 ProgramResult RunKilledAtCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
                               int after);
+// The same, killed as it enters its `n`-th call of `mark` (counted from 1).
+ProgramResult RunKilledAtNthCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
+                                 int n);
 
 // The path of the built fileroll binary.
 std::string BinaryPath();
