@@ -1,5 +1,5 @@
 // The temporary files that killed runs leave where the system names them:
-// of the report beside OutPutName, of the serial file and the journal
+// of the report beside OutPutName, of the serial files and the journal
 // beside the seen-list. A run that holds the seen-list's lock removes them
 // before it writes its own; nothing else of those names, and nothing while
 // another run holds the lock.
@@ -24,6 +24,7 @@ struct Leftover {
 
 const Leftover kLeftovers[] = {
     {"/node/fileroll.msgid.fileroll-a1b2c3", true},
+    {"/node/fileroll.msgid.copy.fileroll-99ffee", true},
     {"/node/fileroll.jnl.fileroll-Zz09_x", true},
     {"/node/out/report.txt.fileroll-000000", true},
     // Not the program's temporary files: other lengths, other targets, a folder.

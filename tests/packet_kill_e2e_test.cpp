@@ -162,8 +162,8 @@ constexpr long kRenameCall = SYS_renameat;
 #endif
 
 // A posting run killed as it renames a file into place leaves its
-// temporary file with a name: of the report, the serials, the journal or
-// the staged packet (the system names each one just before the rename).
+// temporary file with a name: of the report, the serial files, the journal
+// or the staged packet (the system names each one just before the rename).
 // The next run, with a new TIC to post, removes it: the node's folder and
 // PKTDIR hold only their own files.
 TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) {
@@ -179,7 +179,8 @@ TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) 
     }
     return names;
   };
-  const std::vector<std::string> targets = {"report.txt", "fileroll.msgid", "fileroll.jnl", ".fileroll"};
+  const std::vector<std::string> targets = {"report.txt", "fileroll.msgid", "fileroll.msgid.copy", "fileroll.jnl",
+                                             ".fileroll"};
   int arrived = 0;
   for (int n = 1;; ++n) {
     SCOPED_TRACE("killed on entering rename " + std::to_string(n));
@@ -203,7 +204,7 @@ TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) 
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_EQ(testing::Litter(node), (std::vector<std::string>{"fileroll.cfg", "fileroll.dup", "fileroll.msgid",
-                                                                "pkt", "report.txt"}));
+                                                                "fileroll.msgid.copy", "pkt", "report.txt"}));
   }
 }
 

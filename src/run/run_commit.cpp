@@ -11,7 +11,7 @@ void RunCommit::RemoveLeftovers(const SeenList& seen, const std::string& nodeDir
   // A folder that cannot be listed here fails the report's own steps, with
   // their message.
   RemoveTempFilesOf(env_, outPutName_);
-  RemoveTempFilesOf(env_, nodeDir, {kSerialFileName, kJournalFileName});
+  RemoveTempFilesOf(env_, nodeDir, {kSerialFileName, kSerialCopyFileName, kJournalFileName});
 }
 
 Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {
