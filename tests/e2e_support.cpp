@@ -88,6 +88,10 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
 RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, bool traced) {
   const std::string program = options.program.empty() ? BinaryPath() : options.program;
   std::vector<std::string> command = traced || !options.wrapped ? std::vector<std::string>{} : Wrapper();
+  // A wrapper such as valgrind writes files of its own before the program
+  // starts: under a file-size limit it must not die of SIGXFSZ. The bare
+  // program is left to ignore the signal itself.
+  const bool ignoreFileSizeSignal = options.fileSizeLimit >= 0 && !command.empty();
   command.push_back(program);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(command);
@@ -108,6 +112,7 @@ RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, 
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
     SetLimit(RLIMIT_FSIZE, options.fileSizeLimit);
     SetLimit(RLIMIT_AS, options.memoryLimit);
     BecomeUser(options);

@@ -18,7 +18,7 @@ struct ProgramResult {
 struct RunOptions {
   std::string cwd;               // empty: the current folder
   std::string program;           // empty: the built fileroll binary
-  long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes (SIGXFSZ left as it is)
+  long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes (SIGXFSZ ignored only for a wrapper)
   long memoryLimit = -1;         // RLIMIT_AS in bytes
   int timeoutSeconds = 0;        // killed when it runs longer; 0: no limit
   // Variables set for the program on top of the test's environment. The
