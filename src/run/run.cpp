@@ -128,7 +128,7 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
     OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   }
   place = "report";
-  commit.RemoveLeftovers(seen);
+  commit.RemoveLeftovers(seen, ctx.paths.supportDir);
   ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
   FILEROLL_TRY(report.Create(env));
