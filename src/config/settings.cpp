@@ -15,8 +15,8 @@ std::int32_t NumberOrZero(std::string_view value) { return ParseNumber(value).va
 
 }  // namespace
 
-Status ApplySettingLine(Settings& s, std::string_view rawLine) {
-  if (rawLine.size() <= 3) return Status::Ok();
+void ApplySettingLine(Settings& s, std::string_view rawLine) {
+  if (rawLine.size() <= 3) return;
   const std::string line = UpperCase(rawLine);
   const Word key = FirstWord(line);
   const std::string value = FirstWord(RestFrom(line, key.WordEnd)).text;
@@ -50,17 +50,19 @@ Status ApplySettingLine(Settings& s, std::string_view rawLine) {
   } else if (k == "TICAREADESC") {
     if (value == "YES") s.TicAreaDesc = true;
   } else if (k == "CHARSET") {
+    // Only the last line counts: a set no later line replaces is checked
+    // once the file is read. Kept as written: upper-casing changes no
+    // blank, so the value stands at the same place in the line as read.
     const std::optional<Charset> charset = ParseCharset(value);
-    if (!charset) {
-      // Named as written: upper-casing changes no blank, so the value
-      // stands at the same place in the line as read.
-      const std::string written = FirstWord(RestFrom(rawLine, key.WordEnd)).text;
-      return Status::Failed(kSettingsFileName,
-                            "CHARSET \"" + written + "\" is not CP866, UTF-8, KOI8-R or CP1251");
-    }
-    s.ReportCharset = *charset;
+    if (charset) s.ReportCharset = *charset;
+    s.UnknownCharset = charset ? std::nullopt : std::optional(FirstWord(RestFrom(rawLine, key.WordEnd)).text);
   }
-  return Status::Ok();
+}
+
+Status CheckSettingValues(const Settings& s) {
+  if (!s.UnknownCharset) return Status::Ok();
+  return Status::Failed(kSettingsFileName,
+                        "CHARSET \"" + *s.UnknownCharset + "\" is not CP866, UTF-8, KOI8-R or CP1251");
 }
 
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console) {
@@ -70,10 +72,11 @@ Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::
   LineReader reader(*file);
   std::string_view line;
   while (reader.Next(line)) {
-    FILEROLL_TRY(ApplySettingLine(settings, line).Of(path));
+    ApplySettingLine(settings, line);
     ApplyPacketSettingLine(settings.Packet, line);
   }
-  return reader.status();
+  FILEROLL_TRY(reader.status());
+  return CheckSettingValues(settings).Of(path);
 }
 
 }  // namespace fileroll
