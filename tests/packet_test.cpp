@@ -316,7 +316,13 @@ TEST(PacketSplit, SubjectsCarryPartNumbersWithinTheField) {
       {full, 10, 12, std::string(63, 's') + " (10/12)"},
       {std::string(60, 's'), 1, 2, std::string(60, 's') + " (1/2)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PartSubject(c.subject, c.k, c.n), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(PartSubject(c.subject, c.k, c.n, Charset::kCp866), c.expected);
+  // A UTF-8 subject is cut before a character that would not fit whole.
+  std::string letters;
+  for (int i = 0; i < 40; ++i) letters += "ж";
+  EXPECT_EQ(PartSubject(letters, 1, 1, Charset::kUtf8), letters.substr(0, 70));
+  EXPECT_EQ(PartSubject(letters, 2, 3, Charset::kUtf8), letters.substr(0, 64) + " (2/3)");
+  EXPECT_EQ(PartSubject(letters, 2, 3, Charset::kCp866), letters.substr(0, 65) + " (2/3)");
 }
 
 // The subjects and texts of the messages in a packet.
@@ -351,7 +357,7 @@ TEST(PacketBuild, OneMessagePerPartWithItsSerialAndNumber) {
   const auto messages = Messages(BuildPacket(post, r.bytes, parts, serials));
   ASSERT_EQ(messages.size(), parts.size());
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    EXPECT_EQ(messages[k].first, PartSubject("New files", k + 1, parts.size()));
+    EXPECT_EQ(messages[k].first, PartSubject("New files", k + 1, parts.size(), Charset::kCp866));
     EXPECT_EQ(messages[k].second, MessageText(post, serials[k], Slice(r, parts[k])));
   }
 }

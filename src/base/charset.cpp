@@ -221,6 +221,22 @@ Charset TicTextCharset(std::string_view text, Charset report) {
   return IsUtf8WithMultibyte(text) ? Charset::kUtf8 : Charset::kCp866;
 }
 
+std::string TypedText(std::string_view text, Charset to) {
+  if (!IsUtf8WithMultibyte(text)) return std::string(text);
+  std::string out;
+  AppendFromUtf8(out, text, to);
+  return out;
+}
+
+std::string_view CutBytes(std::string_view text, std::size_t max, Charset of) {
+  if (text.size() <= max) return text;
+  std::size_t end = max;
+  if (of == Charset::kUtf8) {
+    while (end > 0 && IsContinuation(text[end])) --end;
+  }
+  return text.substr(0, end);
+}
+
 std::size_t CharacterCount(std::string_view text, Charset of) {
   if (of != Charset::kUtf8) return text.size();
   std::size_t count = 0;

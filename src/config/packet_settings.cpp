@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "config/settings.h"
+#include "post/message_text.h"
 
 namespace fileroll {
 
@@ -54,10 +55,12 @@ void ApplyPacketSettingLine(PacketSettings& s, std::string_view rawLine) {
   }
 }
 
-Status CheckPacketSettings(const PacketSettings& s, Post* post, std::size_t* msgSize) {
+Status CheckPacketSettings(const PacketSettings& s, Charset charset, Post* post,
+                           std::size_t* msgSize) {
   if (s.PktDir.empty()) return Bad("PKTDIR has no folder");
   if (s.Echo.empty()) return Bad("ECHO is required with PKTDIR");
   if (s.Echo.find(' ') != std::string::npos) return Bad(Quoted("ECHO", s.Echo) + " is not one word");
+  if (s.Echo.size() > kMaxEchoTag) return Bad("ECHO is longer than " + std::to_string(kMaxEchoTag) + " bytes");
   if (s.Address.empty()) return Bad("ADDRESS is required with PKTDIR");
   const auto address = ParseFtnAddress(s.Address);
   if (!address) return Bad(Quoted("ADDRESS", s.Address) + " is not zone:net/node[.point]");
@@ -69,13 +72,17 @@ Status CheckPacketSettings(const PacketSettings& s, Post* post, std::size_t* msg
   // A cut password would only fail at the tosser, so it is refused here.
   if (s.PktPassword.size() > kMaxPassword) return Bad("PKTPASSWORD is longer than 8 bytes");
 
+  const auto typed = [charset](const std::string& text, std::size_t max) {
+    return std::string(CutBytes(TypedText(text, charset), max, charset));
+  };
   post->address = *address;
   post->echo = s.Echo;
-  post->from = Cut(s.From, kMaxNameField);
-  post->to = Cut(s.To, kMaxNameField);
-  post->subject = Cut(s.Subject, kMaxSubjectField);
-  post->origin = s.WasGiven(PacketKey::kOrigin) ? s.Origin : s.From;
+  post->from = typed(s.From, kMaxNameField);
+  post->to = typed(s.To, kMaxNameField);
+  post->subject = typed(s.Subject, kMaxSubjectField);
+  post->origin = FitOrigin(TypedText(s.WasGiven(PacketKey::kOrigin) ? s.Origin : s.From, charset), *address, charset);
   post->password = s.PktPassword;
+  post->charset = charset;
   *msgSize = static_cast<std::size_t>(size.value);
   return Status::Ok();
 }

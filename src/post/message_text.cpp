@@ -8,6 +8,8 @@ namespace fileroll {
 
 namespace {
 
+constexpr std::string_view kOriginLead = " * Origin: ";
+
 // "hhmm" for an offset east of UTC, "-hhmm" west of it.
 std::string UtcOffset(int minutes) {
   const int magnitude = minutes < 0 ? -minutes : minutes;
@@ -60,11 +62,20 @@ std::string MessageText(const Post& post, std::uint32_t serial, std::string_view
   text += "\x01" "CHRS: " + std::string(ChrsKludge(post.charset)) + '\r';
   AppendLines(text, lines);
   text += "---\r";
-  text += " * Origin: " + post.origin + " (" + address + ")\r";
+  text += std::string(kOriginLead) + post.origin + " (" + address + ")\r";
   text += "SEEN-BY: " + netNode + '\r';
   text += "\x01PATH: " + netNode + '\r';
   MapUnsafeBytes(text, post.charset);
   return text;
+}
+
+std::string FitOrigin(std::string_view text, const FtnAddress& address, Charset of) {
+  const std::size_t frame = kOriginLead.size() + FormatFtnAddress(address).size() + 3;  // " (" and ")"
+  std::string fitted(CutBytes(text, kMaxOriginLine - frame, of));
+  if (fitted.size() < text.size()) {
+    while (!fitted.empty() && fitted.back() == ' ') fitted.pop_back();
+  }
+  return fitted;
 }
 
 std::size_t ReportRoom(const Post& post, std::size_t msgSize) {

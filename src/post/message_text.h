@@ -20,6 +20,12 @@ namespace fileroll {
 // sets it is part of a character and stays. `serial` is the MSGID's.
 std::string MessageText(const Post& post, std::uint32_t serial, std::string_view lines);
 
+// The ORIGIN text, of the set `of`, cut so that its origin line with
+// `address` is at most kMaxOriginLine bytes (so as many characters at
+// most, in any set), without splitting a character; blanks left at the cut
+// go too.
+std::string FitOrigin(std::string_view text, const FtnAddress& address, Charset of);
+
 // How many bytes of report lines (counted as MessageText writes them, CR
 // LF as one byte) a message of at most `msgSize` bytes of text has room
 // for; 0 when the rest of the text alone fills it.

@@ -1,6 +1,5 @@
 #include "post/report_split.h"
 
-#include "base/text.h"
 #include "post/message_text.h"
 #include "post/post.h"
 
@@ -32,10 +31,10 @@ std::vector<Part> SplitReport(std::string_view report, std::size_t headerEnd, st
   return parts;
 }
 
-std::string PartSubject(std::string_view subject, std::size_t k, std::size_t n) {
-  if (n <= 1) return Cut(subject, kMaxSubjectField);
+std::string PartSubject(std::string_view subject, std::size_t k, std::size_t n, Charset of) {
+  if (n <= 1) return std::string(CutBytes(subject, kMaxSubjectField, of));
   const std::string suffix = " (" + std::to_string(k) + '/' + std::to_string(n) + ')';
-  return Cut(subject, kMaxSubjectField - suffix.size()) + suffix;
+  return std::string(CutBytes(subject, kMaxSubjectField - suffix.size(), of)) + suffix;
 }
 
 }  // namespace fileroll

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/charset.h"
+
 namespace fileroll {
 
 // A part: the report's bytes [begin, end).
@@ -28,7 +30,8 @@ std::vector<Part> SplitReport(std::string_view report, std::size_t headerEnd, st
                               const std::vector<std::size_t>& breaks, std::size_t room);
 
 // The subject of part `k` of `n` (1-based): " (k/n)" added when there are
-// several, the subject cut so that the whole fits its field.
-std::string PartSubject(std::string_view subject, std::size_t k, std::size_t n);
+// several, the subject (of the set `of`) cut so that the whole fits its
+// field, splitting no character.
+std::string PartSubject(std::string_view subject, std::size_t k, std::size_t n, Charset of);
 
 }  // namespace fileroll
