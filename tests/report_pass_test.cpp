@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +219,36 @@ TEST(WriteReport, TotalsAreTheSameInEveryView) {
     testing::AddExampleNode(node);
     node.Add("ZZZ", "NEG.ZIP", -5, {"a negative size from a TIC"});
     EXPECT_EQ(ReportLines(node.Render()).back(), "4 files, 1,367,894 bytes") << int{view};
+  }
+}
+
+// A TIC's texts and a disk's names may hold control bytes (a 0x01 in a
+// description, a NUL or an LF in a name): every view shows them as blanks,
+// TAB kept, so the report is the one that the same texts with blanks give.
+TEST(WriteReport, ControlBytesOfTicsAndNamesAreShownAsBlanks) {
+  const auto render = [](std::uint8_t view, bool longNames, bool blanked) {
+    const auto text = [blanked](const std::string& controls, const std::string& blanks) {
+      return blanked ? blanks : controls;
+    };
+    testing::ReportFixture node;
+    node.ctx.settings.View = view;
+    node.ctx.settings.LongNames = longNames;
+    node.ctx.settings.TicAreaDesc = true;
+    node.Add(text("N\x02T", "N T"), text(std::string("F\0\x1B\n.ZIP", 8), "F   .ZIP"), 5,
+             {text("one\x01two\tthree", "one two\tthree"), text("\x1F\x0Bnext", "  next")});
+    node.Add("UTILS", text("a-long-name\x01of-the-disk.tar.xz", "a-long-name of-the-disk.tar.xz"), 7, {"x"});
+    node.ticAreaDescs[node.entries.Fetch(1).TicName] = text("From\x01" "TIC", "From TIC");
+    return node.Render();
+  };
+  for (std::uint8_t view = 0; view <= 3; ++view) {
+    for (const bool longNames : {false, true}) {
+      const std::string report = render(view, longNames, false);
+      EXPECT_EQ(report, render(view, longNames, true)) << int{view} << ' ' << longNames;
+      EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }),
+                view == 0 ? 0 : 1)  // the TAB
+          << int{view} << ' ' << longNames;
+    }
   }
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 void StartDescription(const RunContext& ctx, PassState& s, const std::string& text) {
   s.DescRest = text;
+  BlankControlBytes(s.DescRest);
   s.DescHead = s.DescRest;
   s.DescOf = TicTextCharset(text, ctx.settings.ReportCharset);
 }
@@ -29,8 +30,9 @@ void StartDescription(const RunContext& ctx, PassState& s, const std::string& te
 Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions,
                     const AreaDescSource& ticAreaDesc, const EntryList& entries, std::int64_t first,
                     PassState& s) {
+  const std::string& area = FetchEntry(entries, first).Area;  // as the TICs give it
   s.AreaDescOf = Charset::kCp866;
-  if (const std::string* line = areaDescriptions.Find(s.entry.Area)) {
+  if (const std::string* line = areaDescriptions.Find(area)) {
     s.AreaDesc = *line;
     return Status::Ok();
   }
@@ -39,9 +41,10 @@ Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescripti
   if (!settings.TicAreaDesc || !settings.ShowADesc || !ticAreaDesc) return Status::Ok();
   // The ordering has put the area's entries in one run.
   std::string own;
-  for (std::int64_t k = first; k <= FileCount(entries) && FetchEntry(entries, k).Area == s.entry.Area; ++k) {
+  for (std::int64_t k = first; k <= FileCount(entries) && FetchEntry(entries, k).Area == area; ++k) {
     FILEROLL_TRY(ticAreaDesc(FetchEntry(entries, k), &own));
     if (own.empty()) continue;
+    BlankControlBytes(own);
     s.AreaDescOf = TicTextCharset(own, settings.ReportCharset);
     if (MapsSoftChars(settings)) MapSoftChars(own);
     s.AreaDesc = std::move(own);
@@ -103,6 +106,10 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t las
     s.entry = FetchEntry(in.entries, i);
 
     EnterEntry(s.entry.Area, s);
+    // Shown without control bytes; the list keeps them, to find the file
+    // and tell the areas apart.
+    BlankControlBytes(s.entry.Area);
+    BlankControlBytes(s.entry.FileName);
     if (s.NotFirst && !s.SameArea) {
       layout.AreaClose(page);
       out.MarkBreak();  // an area's heading stays with its first entry

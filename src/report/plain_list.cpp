@@ -9,15 +9,19 @@ void WritePlainList(const Settings& settings, const EntryList& entries, PassStat
   const std::int64_t count = FileCount(entries);
   for (std::int64_t i = 1; i <= count; ++i) {
     const FileEntry& entry = FetchEntry(entries, i);
+    std::string area = entry.Area;
+    std::string name = entry.FileName;
+    BlankControlBytes(area);
+    BlankControlBytes(name);
     out.MarkBreak();
-    out.Write("        " + FitText(entry.Area, 35, '.') + "  ");
-    const Charset of = TicTextCharset(entry.FileName, settings.ReportCharset);
-    if (settings.LongNames && CharacterCount(entry.FileName, of) > kNameField) {
-      out.Write(entry.FileName, of);
+    out.Write("        " + FitText(area, 35, '.') + "  ");
+    const Charset of = TicTextCharset(name, settings.ReportCharset);
+    if (settings.LongNames && CharacterCount(name, of) > kNameField) {
+      out.Write(name, of);
       out.Put(' ');
       out.Line(Grouped(entry.Size));
     } else {
-      out.Fitted(entry.FileName, kNameField + 1, ' ', of);
+      out.Fitted(name, kNameField + 1, ' ', of);
       out.Line(RightAlign(Grouped(entry.Size), 12));
     }
     ++state.TotalFiles;
