@@ -179,6 +179,9 @@ TEST(PacketText, ReportLinesEndWithCrAndHoldNoSoftBreakNorNul) {
       {"a lone LF or CR stays", "a\nb\rc\r\n", "a\nb\rc\r"},
       {"a missing last line end is added", "a\r\nb", "a\rb\r"},
       {"0x8D becomes H, 0xE0 stays", "\x8D\xE0\xAD\r\n", "H\xE0\xAD\r"},
+      // A CP866 report holds names on disk as they are: э is D1 8D in UTF-8.
+      {"0x8D within a UTF-8 character stays", "\xD1\x8D.zip \xE2\x80\x8D\r\n", "\xD1\x8D.zip \xE2\x80\x8D\r"},
+      {"0x8D in no valid sequence becomes H", "\xE0\x8D\xA0 \x8D\x8D \xD1\r\x8D\r\n", "\xE0H\xA0 HH \xD1\rH\r"},
       {"NUL becomes a blank", std::string("a\0b\r\n", 5), "a b\r"},
   };
   const Post post = NodePost();
@@ -196,22 +199,22 @@ TEST(PacketText, ReportLinesEndWithCrAndHoldNoSoftBreakNorNul) {
 }
 
 // The CHRS kludge names the report's set; outside CP866 the byte 0x8D is
-// part of a character (э is D1 8D in UTF-8) and stays.
+// part of a character (КОI8-R's block, CP1251's Ќ) and stays.
 TEST(PacketText, TheChrsKludgeNamesTheReportsSet) {
   const struct {
     Charset charset;
     const char* kludge;
     std::string body;
   } cases[] = {
-      {Charset::kCp866, "\x01" "CHRS: CP866 2\r", "\xD1H\r"},
-      {Charset::kUtf8, "\x01" "CHRS: UTF-8 4\r", "\xD1\x8D\r"},
-      {Charset::kKoi8r, "\x01" "CHRS: KOI8-R 2\r", "\xD1\x8D\r"},
-      {Charset::kCp1251, "\x01" "CHRS: CP1251 2\r", "\xD1\x8D\r"},
+      {Charset::kCp866, "\x01" "CHRS: CP866 2\r", "\xA0H\r"},
+      {Charset::kUtf8, "\x01" "CHRS: UTF-8 4\r", "\xA0\x8D\r"},
+      {Charset::kKoi8r, "\x01" "CHRS: KOI8-R 2\r", "\xA0\x8D\r"},
+      {Charset::kCp1251, "\x01" "CHRS: CP1251 2\r", "\xA0\x8D\r"},
   };
   for (const auto& c : cases) {
     Post post = NodePost();
     post.charset = c.charset;
-    const std::string text = MessageText(post, 7, "\xD1\x8D\r\n");
+    const std::string text = MessageText(post, 7, "\xA0\x8D\r\n");
     EXPECT_NE(text.find(c.kludge), std::string::npos) << c.kludge;
     EXPECT_NE(text.find("\r" + c.body + "---\r"), std::string::npos) << c.kludge;
   }

@@ -203,6 +203,8 @@ bool IsUtf8WithMultibyte(std::string_view text) {
   return multibyte;
 }
 
+std::size_t Utf8LengthAt(std::string_view text, std::size_t at) { return DecodeAt(text, at).length; }
+
 void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to) {
   if (to == Charset::kUtf8) {
     out.append(utf8);

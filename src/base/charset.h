@@ -37,6 +37,10 @@ void AppendConverted(std::string& out, std::string_view cp866, Charset to);
 // reads the same in every set and says nothing about where it came from.
 bool IsUtf8WithMultibyte(std::string_view text);
 
+// The length of the valid UTF-8 sequence that starts at `at` (1 for an
+// ASCII byte), or 0 when none does.
+std::size_t Utf8LengthAt(std::string_view text, std::size_t at);
+
 // Appends UTF-8 text converted to `to`: unchanged for UTF-8, else one byte
 // per code point. A byte that starts no valid sequence becomes '?'.
 void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to);
