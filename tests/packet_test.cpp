@@ -118,7 +118,7 @@ TEST(PacketHeader, PointAndPasswordFields) {
 
 TEST(PacketMessage, OneSmallMessageMatchesHandWorkedBytes) {
   const std::string report = "Hi\r\n";
-  const std::string packet = BuildPacket(NodePost(), report, {{0, report.size()}}, {0x1234abcd});
+  const std::string packet = BuildPacket(NodePost(), report, {Part{0, report.size(), {}, {}}}, {0x1234abcd});
   const std::string message =
       Bytes("02 00"    // message type 2
             "d2 04"    // origNode 1234
@@ -232,22 +232,20 @@ TEST(PacketText, PointIsInMsgidAndOriginButNotInSeenByOrPath) {
 
 // Where the part that begins at `at` could next have been cut.
 std::size_t NextBreak(const testing::SampleReport& r, std::size_t at) {
-  for (const std::size_t b : r.breaks) {
-    if (b > at && b < r.endStart) return b;
+  for (const BreakMark& b : r.breaks) {
+    if (b.at > at && b.at < r.endStart) return b.at;
   }
   return r.bytes.size();
 }
 
-std::string_view Slice(const testing::SampleReport& r, const Part& p) {
-  return std::string_view(r.bytes).substr(p.begin, p.end - p.begin);
-}
+std::string Slice(const testing::SampleReport& r, const Part& p) { return PartLines(r.bytes, p); }
 
 TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
   const testing::SampleReport r = testing::MakeSampleReport(4, 40);
   const Post post = NodePost();
   for (const std::size_t msgSize : {4096, 6000, 14000}) {
     const std::vector<Part> parts =
-        SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, ReportRoom(post, msgSize));
+        SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(post, msgSize));
     ASSERT_GT(parts.size(), 1u) << msgSize;
     EXPECT_EQ(parts.front().begin, 0u);
     EXPECT_GT(parts.front().end, r.headerEnd);
@@ -257,9 +255,11 @@ TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
       EXPECT_LE(MessageText(post, 0, Slice(r, parts[k])).size(), msgSize) << msgSize << " part " << k;
       if (k == 0) continue;
       EXPECT_EQ(parts[k].begin, parts[k - 1].end);
-      EXPECT_TRUE(std::count(r.breaks.begin(), r.breaks.end(), parts[k].begin)) << parts[k].begin;
+      EXPECT_TRUE(std::count_if(r.breaks.begin(), r.breaks.end(),
+                                [&](const BreakMark& b) { return b.at == parts[k].begin; }))
+          << parts[k].begin;
       // The entry that opens this part did not fit into the one before.
-      const Part grown{parts[k - 1].begin, NextBreak(r, parts[k].begin)};
+      const Part grown{parts[k - 1].begin, NextBreak(r, parts[k].begin), {}, {}};
       EXPECT_GT(MessageText(post, 0, Slice(r, grown)).size(), msgSize) << msgSize << " part " << k;
     }
   }
@@ -267,9 +267,9 @@ TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
 
 TEST(PacketSplit, ReportThatFitsIsOnePart) {
   const testing::SampleReport r = testing::MakeSampleReport(2, 3);
-  for (const std::vector<std::size_t>& breaks : {r.breaks, std::vector<std::size_t>{}}) {
+  for (const std::vector<BreakMark>& breaks : {r.breaks, std::vector<BreakMark>{}}) {
     const std::vector<Part> parts =
-        SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, TextLength(r.bytes));
+        SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, r.texts, TextLength(r.bytes));
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].begin, 0u);
     EXPECT_EQ(parts[0].end, r.bytes.size());
@@ -279,14 +279,14 @@ TEST(PacketSplit, ReportThatFitsIsOnePart) {
 TEST(PacketSplit, WithoutRoomEachEntryIsAloneAndTheTemplatesStayWithTheirEntries) {
   const testing::SampleReport r = testing::MakeSampleReport(2, 3);
   // Breaks at the templates' edges are passed over.
-  std::vector<std::size_t> breaks = r.breaks;
-  breaks.push_back(r.endStart);
-  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, 0);
+  std::vector<BreakMark> breaks = r.breaks;
+  breaks.push_back(BreakMark{r.endStart});
+  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, r.texts, 0);
   ASSERT_EQ(parts.size(), 6u);
   // The first break stands at headerEnd, before the first area's heading.
-  ASSERT_EQ(r.breaks.front(), r.headerEnd);
-  EXPECT_EQ(parts.front().end, r.breaks[1]);
-  EXPECT_EQ(parts.back().begin, r.breaks.back());
+  ASSERT_EQ(r.breaks.front().at, r.headerEnd);
+  EXPECT_EQ(parts.front().end, r.breaks[1].at);
+  EXPECT_EQ(parts.back().begin, r.breaks.back().at);
   EXPECT_EQ(parts.back().end, r.bytes.size());
 }
 
@@ -294,7 +294,7 @@ TEST(PacketSplit, EntryLongerThanRoomIsAPartOfItsOwn) {
   // Entry 5 is the second entry of the second area (4 per area).
   const testing::SampleReport r = testing::MakeSampleReport(3, 4, {5}, 40);
   const std::size_t room = 600;
-  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, room);
+  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, room);
   const auto own = std::find_if(parts.begin(), parts.end(),
                                 [&](const Part& p) { return TextLength(Slice(r, p)) > room; });
   ASSERT_NE(own, parts.end());
@@ -303,6 +303,35 @@ TEST(PacketSplit, EntryLongerThanRoomIsAPartOfItsOwn) {
   EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
                           [&](const Part& p) { return TextLength(Slice(r, p)) > room; }),
             1);
+}
+
+// The lines that begin and end a part at a break count towards its room:
+// within an area a part ends with "c" and the next begins with "o"; at the
+// area heading "h" one ends with "C" and the next begins with "H" in its
+// place.
+TEST(PacketSplit, HeadsAndTailsCountTowardsTheRoom) {
+  const std::string report = "T\r\ne0\r\ne1\r\nh\r\ne2\r\nZ\r\n";
+  const std::vector<std::string> texts = {"o\r\n", "c\r\n", "H\r\n", "C\r\n"};
+  const std::vector<BreakMark> breaks = {{7, 0, 0, 1}, {11, 3, 2, 3}};
+  const struct {
+    std::size_t room;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {0, {"T\r\ne0\r\nc\r\n", "o\r\ne1\r\nC\r\n", "H\r\ne2\r\nZ\r\n"}},
+      {9, {"T\r\ne0\r\nc\r\n", "o\r\ne1\r\nC\r\n", "H\r\ne2\r\nZ\r\n"}},
+      {10, {"T\r\ne0\r\ne1\r\nC\r\n", "H\r\ne2\r\nZ\r\n"}},
+      {15, {report}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> parts;
+    for (const Part& part : SplitReport(report, 3, 18, breaks, texts, c.room)) {
+      parts.push_back(PartLines(report, part));
+      if (c.room > 0) {
+        EXPECT_LE(TextLength(parts.back()), c.room) << parts.back();
+      }
+    }
+    EXPECT_EQ(parts, c.parts) << c.room;
+  }
 }
 
 TEST(PacketSplit, SubjectsCarryPartNumbersWithinTheField) {
@@ -353,7 +382,7 @@ TEST(PacketBuild, OneMessagePerPartWithItsSerialAndNumber) {
   const testing::SampleReport r = testing::MakeSampleReport(3, 20);
   const Post post = NodePost();
   const std::vector<Part> parts =
-      SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, ReportRoom(post, 4096));
+      SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(post, 4096));
   ASSERT_GE(parts.size(), 2u);
   std::vector<std::uint32_t> serials;
   for (std::size_t k = 0; k < parts.size(); ++k) serials.push_back(0xfffffff0u + k);

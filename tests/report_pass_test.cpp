@@ -112,12 +112,18 @@ void AddManyEntries(testing::ReportFixture& node) {
 }
 
 // The report with its copy for a packet: its bytes and where messages may
-// begin. The copy holds the report's bytes.
-std::pair<std::string, std::vector<std::size_t>> RenderWithBreaks(testing::ReportFixture& node) {
+// begin, each place with the lines that begin and end a message there. The
+// copy holds the report's bytes.
+std::pair<std::string, std::vector<std::string>> RenderWithBreaks(testing::ReportFixture& node) {
   ReportCopy copy;
   const std::string report = node.Render(&copy);
   EXPECT_EQ(copy.bytes, report);
-  return {report, copy.breaks};
+  const auto text = [&](std::uint32_t index) { return index == kNoText ? std::string("-") : copy.texts.at(index); };
+  std::vector<std::string> breaks;
+  for (const BreakMark& b : copy.breaks) {
+    breaks.push_back(std::to_string(b.at) + '+' + std::to_string(b.skip) + ' ' + text(b.open) + '|' + text(b.close));
+  }
+  return {report, breaks};
 }
 
 TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {

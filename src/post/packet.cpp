@@ -94,9 +94,7 @@ std::string BuildPacket(const Post& post, std::string_view report, const std::ve
   assert(serials.size() == parts.size());
   std::string packet = PacketHeader(post.address, post.time, post.password);
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    const Part& part = parts[k];
-    const std::string text =
-        MessageText(post, serials[k], report.substr(part.begin, part.end - part.begin));
+    const std::string text = MessageText(post, serials[k], PartLines(report, parts[k]));
     packet += PackedMessage(post, PartSubject(post.subject, k + 1, parts.size(), post.charset), text);
   }
   PutWord(packet, 0);

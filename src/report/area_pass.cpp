@@ -1,6 +1,7 @@
 #include "report/area_pass.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/in_order.h"
 #include "base/text.h"
 #include "report/area_desc.h"
+#include "report/pieces.h"
 #include "report/wrapping.h"
 
 namespace fileroll {
@@ -67,7 +69,9 @@ void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
   }
 }
 
-// What every entry of one pass is written with.
+// What every entry of one pass is written with. With `marks` the report
+// keeps what a post split into messages needs at each break; `quiet` is
+// `ctx` without the areas' totals.
 struct PassInputs {
   const RunContext& ctx;
   const EntryList& entries;
@@ -75,7 +79,37 @@ struct PassInputs {
   const DescriptionSource& describe;
   const AreaDescriptions& areaDescriptions;
   const AreaDescSource& ticAreaDesc;
+  bool marks;
+  const RunContext& quiet;
 };
+
+// What `hooks` write from the pass `s`, on their own.
+std::string Written(const RunContext& ctx, const PassState& s, std::initializer_list<Hook> hooks) {
+  ReportFile out(ctx.settings.ReportCharset, false);
+  const Page page{ctx, s, out};
+  for (const Hook hook : hooks) {
+    if (hook != nullptr) hook(page);
+  }
+  return std::string(out.Made());
+}
+
+// The heading of the area `s` is in, as a report's first area has it;
+// marked as continued when `continued`.
+std::string FirstHeading(const PassInputs& in, const PassState& s, bool continued) {
+  PassState first = s;
+  first.NotFirst = false;
+  first.Continued = continued && in.ctx.settings.ShowADesc;
+  if (continued && !in.ctx.settings.ShowADesc) first.entry.Area += kContinued;
+  return Written(in.ctx, first, {in.layout.FirstAreaOpen, in.layout.AreaOpen});
+}
+
+// What a message needs at a break within the area `s` is in: the box
+// closed without the totals, which are not complete there, and the
+// heading again, marked as continued.
+void FrameArea(const PassInputs& in, PassState& s) {
+  s.PartClose = Written(in.quiet, s, {in.layout.PartEnd});
+  s.PartOpen = FirstHeading(in, s, true);
+}
 
 // What reaching an entry of `area` changes before anything is written:
 // SameArea false means the entry opens an area.
@@ -111,18 +145,26 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t las
     BlankControlBytes(s.entry.Area);
     BlankControlBytes(s.entry.FileName);
     if (s.NotFirst && !s.SameArea) {
+      // An area's heading stays with its first entry; a message that ends
+      // before them closes the area before as the report's end would.
+      out.MarkBreak(in.marks ? Written(in.ctx, s, {layout.PartEnd}) : std::string());
       layout.AreaClose(page);
-      out.MarkBreak();  // an area's heading stays with its first entry
     } else if (!s.SameArea) {
       layout.FirstAreaOpen(page);
     } else {
-      out.MarkBreak();
+      if (in.marks && s.PartOpen.empty()) FrameArea(in, s);
+      out.MarkBreak(s.PartClose);
+      out.OpenLastBreak(s.PartOpen, false);
     }
     if (!s.SameArea) {
       FILEROLL_TRY(DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, i, s));
       layout.AreaOpen(page);
       s.AreaFiles = 0;
       s.AreaBytes = 0;
+      s.PartClose.clear();
+      s.PartOpen.clear();
+      // A message that begins with the area has its heading as a first one.
+      if (in.marks && s.NotFirst) out.OpenLastBreak(FirstHeading(in, s, false), true);
     }
     s.SameArea = true;
     s.NotFirst = true;
@@ -296,7 +338,9 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
                      const AreaDescSource& ticAreaDesc) {
   AreaDescriptions areaDescriptions;
   FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
-  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc};
+  RunContext quiet = ctx;
+  quiet.settings.AftFEStat = false;
+  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, out.copy().has_value(), quiet};
   if (ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece) return WritePieces(in, s, out);
   return WritePositions(in, 1, FileCount(entries), s, out);
 }

@@ -39,6 +39,12 @@ struct PassState {
   bool NameApart = false;
   bool FirstNamePiece = false;
   std::string NamePiece;
+  // For a post split into messages, worked out as an area opens: the lines
+  // that end a message before one of its entries but the first, and those
+  // that begin the next, the heading written as continued (Continued).
+  bool Continued = false;
+  std::string PartClose;
+  std::string PartOpen;
 };
 
 // A hook reads the pass state and writes whole or partial lines.
@@ -52,7 +58,8 @@ using Hook = void (*)(const Page& page);
 
 // The writers one layout supplies, called by the pass at fixed points, the
 // width of its description column and, for the names that stand apart, the
-// room on a name line.
+// room on a name line. PartEnd closes the box as the report's end would,
+// for a message of a post that ends before the report does.
 struct Layout {
   Hook AreaClose;
   Hook FirstAreaOpen;
@@ -63,6 +70,7 @@ struct Layout {
   std::uint8_t DescWidth;
   Hook NameLine = nullptr;
   std::uint8_t NameRoom = 0;
+  Hook PartEnd = nullptr;
 };
 
 // The width of the name field on a file line.
