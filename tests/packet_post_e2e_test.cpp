@@ -193,6 +193,36 @@ TEST_F(PacketPostCrashmail, LargeReportArrivesInNumberedPartsEachAWholeBox) {
   }
 }
 
+// FROM, TO, SUBJECT and ORIGIN typed in a UTF-8 editor reach the echo in
+// the CP866 the CHRS kludge names, the origin line cut to 79 bytes; a 0x01
+// in a TIC's description is a blank there, no kludge.
+TEST_F(PacketPostCrashmail, TypedTextsAndTicTextsArriveInTheReportsSet) {
+  testing::Tosser tosser(kAddress, "NEWFILES");
+  E2eNode node;
+  node.Support("fileroll.cfg", Lines({"VIEW 1", "PKTDIR " + tosser.Inbound(), "ECHO NEWFILES",
+                                      std::string("ADDRESS ") + kAddress, "FROM Файлы узла", "TO Всем",
+                                      "SUBJECT Свежие файлы", "ORIGIN Узел " + std::string(300, 'o')}));
+  node.Tic("CTRL.TIC", Lines({"Area NET", "File CTRL.ZIP", "Desc one\x01PID: fake two"}));
+  node.File("CTRL.ZIP", "zip");
+  RunAndToss(node, tosser);
+  ExpectNothingBad(tosser);
+
+  const std::vector<FtnMessage> echo = tosser.Area("echo");
+  ASSERT_EQ(echo.size(), 1u);
+  const FtnMessage& m = echo[0];
+  EXPECT_EQ(m.from, testing::ToCharset("Файлы узла", Charset::kCp866));
+  EXPECT_EQ(m.to, testing::ToCharset("Всем", Charset::kCp866));
+  EXPECT_EQ(m.subject, testing::ToCharset("Свежие файлы", Charset::kCp866));
+  const std::string origin = " * Origin: " + testing::ToCharset("Узел ", Charset::kCp866) +
+                             std::string(49, 'o') + " (" + kAddress + ")";
+  ASSERT_EQ(origin.size(), 79u);
+  EXPECT_EQ(std::count(m.lines.begin(), m.lines.end(), origin), 1);
+  EXPECT_EQ(testing::LinesWith(echo, "one PID: fake two"), 1u);
+  EXPECT_EQ(std::count_if(m.lines.begin(), m.lines.end(),
+                          [](const std::string& line) { return line.starts_with("\x01PID:"); }),
+            1);
+}
+
 TEST_F(PacketPostCrashmail, TwoRunsPostMessagesWithDifferentMsgids) {
   testing::Tosser tosser(kAddress, "NEWFILES");
   E2eNode node;
