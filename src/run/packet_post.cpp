@@ -127,7 +127,8 @@ Status PacketPost::AllocateSerials(std::size_t count, std::uint32_t* first) {
 
 Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   const std::vector<Part> parts =
-      SplitReport(report.bytes, report.headerEnd, report.endStart, report.breaks, ReportRoom(post_, msgSize_));
+      SplitReport(report.bytes, report.headerEnd, report.endStart, report.breaks, report.texts,
+                  ReportRoom(post_, msgSize_));
   std::uint32_t first = 0;
   FILEROLL_TRY(AllocateSerials(parts.size(), &first));
   std::vector<std::uint32_t> serials;
