@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "charset_support.h"
+
 namespace fileroll {
 namespace {
 
@@ -107,17 +109,8 @@ std::string Expected(const Character& c, std::string_view set) {
   return std::string(1, StandIn(c));
 }
 
-std::string Converted(std::string_view cp866, Charset to) {
-  std::string out;
-  AppendConverted(out, cp866, to);
-  return out;
-}
-
-std::string FromUtf8(std::string_view utf8, Charset to) {
-  std::string out;
-  AppendFromUtf8(out, utf8, to);
-  return out;
-}
+using testing::Converted;
+using testing::FromUtf8;
 
 struct Target {
   const char* name;
