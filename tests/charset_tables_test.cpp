@@ -177,7 +177,9 @@ TEST(CharsetTables, NoCharacterIsWrittenAsTheByteCp1251Lacks) {
   // The C1 controls U+0080-U+009F are no character of any of the sets.
   for (char32_t cp = 0x80; cp <= 0x9F; ++cp) {
     const std::string utf8 = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
-    for (const Target& set : kEightBitSets) EXPECT_EQ(FromUtf8(utf8, set.charset), "?") << set.name << " " << static_cast<unsigned>(cp);
+    for (const Target& set : kEightBitSets) {
+      EXPECT_EQ(FromUtf8(utf8, set.charset), "?") << set.name << " " << static_cast<unsigned>(cp);
+    }
   }
   for (std::size_t b = 0; b <= 0xFF; ++b) EXPECT_NE(Converted(Byte(b), Charset::kCp1251), "\x98") << b;
 }
