@@ -45,7 +45,7 @@ std::string BaseName(std::size_t length) {
 
 std::vector<std::string> TicsOf(const EntryList& list) {
   std::vector<std::string> tics;
-  for (std::int64_t k = 1; k <= FileCount(list); ++k) tics.push_back(FetchEntry(list, k).TicName);
+  for (std::int64_t k = 0; k < FileCount(list); ++k) tics.push_back(EntryAt(list, k).ticName);
   return tics;
 }
 
@@ -69,11 +69,11 @@ void ExpectOrderedAsTheLiteralPasses(const std::vector<Named>& named, const char
       const char* how = byName ? " by name" : " by extension";
       ASSERT_EQ(TicsOf(fast), TicsOf(literal)) << what << how << (reversed ? ", reversed" : "");
       for (std::int64_t k = 1; byName && k < FileCount(fast); ++k) {
-        const FileEntry& a = FetchEntry(fast, k);
-        const FileEntry& b = FetchEntry(fast, k + 1);
-        ASSERT_LE(CompareBytes(a.Area, b.Area), 0) << what;
-        if (a.Area == b.Area) {
-          ASSERT_LE(CompareBytes(a.FileName, b.FileName), 0) << what << ": " << a.FileName;
+        const FileEntry& a = EntryAt(fast, k - 1);
+        const FileEntry& b = EntryAt(fast, k);
+        ASSERT_LE(CompareBytes(a.area, b.area), 0) << what;
+        if (a.area == b.area) {
+          ASSERT_LE(CompareBytes(a.fileName, b.fileName), 0) << what << ": " << a.fileName;
         }
       }
     }
