@@ -31,7 +31,10 @@ TEST(SettingsCheck, WarnsOfEachLineThatDoesNotDoWhatItSays) {
       {"a key without a value", "VIEW \n", {"f:1: VIEW without a value is taken as VIEW 0"}},
       {"a switch turned back", "USEDUPES NO\nUSEDUPES YES\n", {"f:2: USEDUPES YES is taken as USEDUPES NO"}},
       {"a set no run writes", "CHARSET KOI8\n",
-       {"f:1: CHARSET \"KOI8\" is not CP866, UTF-8, KOI8-R or CP1251, and a run fails"}},
+       {"f:1: CHARSET KOI8 is taken as CHARSET CP866",
+        "f: a run fails: CHARSET \"KOI8\" is not CP866, UTF-8, KOI8-R or CP1251"}},
+      {"a set replaced by a later line", "CHARSET KOI8\nCHARSET utf-8\n",
+       {"f:1: CHARSET KOI8 is taken as CHARSET CP866"}},
       {"values cut", "PKTDIR /p\nECHO E\nADDRESS 2:5020/1\nFROM " + std::string(36, 'f') + "\nSUBJECT " +
                          std::string(72, 's') + "\n",
        {"f:4: FROM is longer than 35 bytes: cut to \"" + std::string(35, 'f') + "\"",

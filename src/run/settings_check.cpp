@@ -1,7 +1,9 @@
 #include "run/settings_check.h"
 
 #include <algorithm>
+#include <array>
 
+#include "base/charset.h"
 #include "base/text.h"
 #include "post/post.h"
 
@@ -99,10 +101,13 @@ class Checker {
     if (p.Enabled()) {
       Post post;
       std::size_t msgSize = 0;
-      const Status usable = CheckPacketSettings(p, &post, &msgSize);
+      const Status usable = CheckPacketSettings(p, check_.settings.reportCharset, &post, &msgSize);
       if (!usable.ok()) Warn(0, "a run fails: " + std::string(usable.reason()));
+      if (usable.ok()) WarnCut(post);
     }
     const Settings& s = check_.settings;
+    const Status values = CheckSettingValues(s);
+    if (!values.ok()) Warn(0, "a run fails: " + std::string(values.reason()));
     if (s.showMissing && s.holdMissing) Warn(0, "SHNOTFOUND YES has no effect while HOLDFILES is YES");
     if (s.cutDesc && s.continuationLimit != 0) Warn(0, "CSIZE has no effect with CUTDESC YES");
     if (s.ticAreaDesc && !s.showAreaDesc) Warn(0, "TICAREADESC YES has no effect with SHOWADESC NO");
@@ -112,8 +117,7 @@ class Checker {
  private:
   void Setting(std::size_t number, const std::string& line, const std::string& key, const std::string& written) {
     Settings after = check_.settings;
-    const Status applied = ApplySettingLine(after, line);
-    if (!applied.ok()) return Warn(number, std::string(applied.reason()) + ", and a run fails");
+    ApplySettingLine(after, line);
     const std::string taken = EffectiveValue(after, key);
     if (!TakenAsWritten(written, taken)) {
       Warn(number, (written.empty() ? key + " without a value" : key + " " + written) + " is taken as " + key + " " +
@@ -127,13 +131,26 @@ class Checker {
     const std::string name(PacketKeyName(key));
     if (p.WasGiven(key)) return Warn(number, name + " again: only its first line counts");
     ApplyPacketSettingLine(p, line);
-    const std::string& value = PacketKeyValue(p, key);
-    const std::size_t limit = key == PacketKey::kSubject                      ? kMaxSubjectField
-                              : key == PacketKey::kFrom || key == PacketKey::kTo ? kMaxNameField
-                                                                                : 0;
-    if (limit != 0 && value.size() > limit) {
-      Warn(number, name + " is longer than " + std::to_string(limit) + " bytes: cut to \"" + value.substr(0, limit) +
-                       "\"");
+    lineOf_[static_cast<std::size_t>(key)] = number;
+  }
+
+  // The texts a post cuts to their fields, in the report's set.
+  void WarnCut(const Post& post) {
+    const PacketSettings& p = check_.settings.packet;
+    const struct {
+      PacketKey key;
+      const std::string& kept;
+      std::size_t limit;
+    } fields[] = {{PacketKey::kFrom, post.from, kMaxNameField},
+                  {PacketKey::kTo, post.to, kMaxNameField},
+                  {PacketKey::kSubject, post.subject, kMaxSubjectField}};
+    for (const auto& field : fields) {
+      if (!p.WasGiven(field.key)) continue;
+      const std::string typed = TypedText(PacketKeyValue(p, field.key), check_.settings.reportCharset);
+      if (typed.size() <= field.kept.size()) continue;
+      Warn(lineOf_[static_cast<std::size_t>(field.key)],
+           std::string(PacketKeyName(field.key)) + " is longer than " + std::to_string(field.limit) +
+               " bytes: cut to \"" + field.kept + "\"");
     }
   }
 
@@ -145,6 +162,7 @@ class Checker {
 
   std::string name_;
   SettingsCheck check_;
+  std::array<std::size_t, kPacketKeys> lineOf_{};  // the line each packet key was given on
 };
 
 }  // namespace
