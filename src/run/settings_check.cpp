@@ -73,13 +73,13 @@ class Checker {
   explicit Checker(std::string_view name) : name_(name) {}
 
   void Line(std::size_t number, const std::string& line) {
-    // The classic reading passes over lines this short.
-    if (line.size() <= 3) return;
     const Word key = FirstWord(UpperCase(line));
     const std::string written = FirstWord(RestAt(line, key.end)).text;
     if (IsSettingKey(key.text)) return Setting(number, line, key.text, written);
     const PacketKey packet = PacketKeyNamed(key.text);
     if (packet != PacketKey::kCount) return Packet(number, line, packet);
+    // A line this short sets nothing, and is free text.
+    if (line.size() <= 3) return;
     const Word first = FirstWord(line);
     const std::string& word = first.text;
     if (word.empty() || word.front() == ';') return;
@@ -132,6 +132,7 @@ class Checker {
     if (p.WasGiven(key)) return Warn(number, name + " again: only its first line counts");
     ApplyPacketSettingLine(p, line);
     lineOf_[static_cast<std::size_t>(key)] = number;
+    if (PacketKeyValue(p, key).empty()) Warn(number, name + " without a value");
   }
 
   // The texts a post cuts to their fields, in the report's set.
