@@ -402,6 +402,33 @@ Status FakeEnv::CheckWritableFolder(const std::string& path) {
   return FolderAt(path);
 }
 
+Status FakeEnv::AppendLine(const std::string& path, std::string_view line) {
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kAppendLine, path, epoch_, &fault));
+  const std::string key = Key(path);
+  int error = 0;
+  Entry* entry = Locate(key, &error);
+  if (error != 0) return Status::FromErrno(path, error);
+  if (entry != nullptr && entry->kind != Kind::kRegular) return Status::NotRegular(path);
+  Entry& file = entry != nullptr ? *entry : Create(key, Kind::kRegular);
+  if (fault == kShortWrite) {
+    file.inode->bytes.append(line.substr(0, line.size() / 2));
+    return Status::FromErrno(path, ENOSPC);
+  }
+  file.inode->bytes.append(line);
+  return Status::Ok();
+}
+
+Status FakeEnv::WriteTarget(const std::string& path, std::string* target) {
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kWriteTarget, path, epoch_, &fault));
+  int error = 0;
+  const Entry* entry = Locate(Key(path), &error);
+  if (entry != nullptr && entry->kind == Kind::kSpecial) return Status::NotRegular(path);
+  *target = path;
+  return Status::Ok();
+}
+
 std::int64_t FakeEnv::FreeSpace(int drive) {
   const auto it = freeSpace_.find(drive);
   return it == freeSpace_.end() ? -1 : it->second;
@@ -578,6 +605,8 @@ std::string_view Name(FakeEnv::CallKind kind) {
     case K::kRenameNoReplace: return "RenameNoReplace";
     case K::kCheckWritableFolder: return "CheckWritableFolder";
     case K::kFolderList: return "FolderList";
+    case K::kAppendLine: return "AppendLine";
+    case K::kWriteTarget: return "WriteTarget";
   }
   return "?";
 }

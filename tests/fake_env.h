@@ -63,6 +63,8 @@ class FakeEnv : public Env {
     kPublish,  // the same
     kRenameNoReplace,  // path: the new name
     kCheckWritableFolder,
+    kAppendLine,
+    kWriteTarget,
   };
   struct Call {
     CallKind kind;
@@ -118,6 +120,11 @@ class FakeEnv : public Env {
   Status SyncFolder(const std::string& path) override;
   Status RenameNoReplace(const std::string& from, const std::string& to) override;
   Status CheckWritableFolder(const std::string& path) override;
+  // An appended line is durable only once its file is synced, which no
+  // caller does: a log may lose its last lines in a power cut.
+  Status AppendLine(const std::string& path, std::string_view line) override;
+  // This file system has no links: a FIFO or device is refused.
+  Status WriteTarget(const std::string& path, std::string* target) override;
   LocalTime Now() override { return time_; }
   std::int64_t FreeSpace(int drive) override;
   std::string ProgramDir(const char* argv0) override;

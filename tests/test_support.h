@@ -82,6 +82,12 @@ class ClockEnv final : public Env {
     return SystemEnv().RenameNoReplace(from, to);
   }
   Status CheckWritableFolder(const std::string& path) override { return SystemEnv().CheckWritableFolder(path); }
+  Status AppendLine(const std::string& path, std::string_view line) override {
+    return SystemEnv().AppendLine(path, line);
+  }
+  Status WriteTarget(const std::string& path, std::string* target) override {
+    return SystemEnv().WriteTarget(path, target);
+  }
   LocalTime Now() override { return clock(); }
   std::int64_t FreeSpace(int drive) override { return freeSpace(drive); }
   std::string ProgramDir(const char* argv0) override { return SystemEnv().ProgramDir(argv0); }

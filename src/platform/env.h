@@ -128,19 +128,12 @@ class Env {
   // where the symbolic links at `path` lead (a link's relative target counts
   // from the link's folder; a dangling link leads to the file to be made),
   // so that a link is written through and never replaced. NotRegular when
-  // that is a device, FIFO or socket, which no file may replace. Systems
-  // without links give `path`.
+  // that is a device, FIFO or socket, which no file may replace. Windows
+  // gives `path`.
+  virtual Status WriteTarget(const std::string& path, std::string* target) = 0;
   // Appends `line` to the file at `path` (made when missing) in one write
   // at its end, so that the lines of runs at work at once never mix: a log.
-  // Systems without it fail.
-  virtual Status AppendLine(const std::string& path, std::string_view line) {
-    (void)line;
-    return Status::Failed(path, "cannot be appended to here");
-  }
-  virtual Status WriteTarget(const std::string& path, std::string* target) {
-    *target = path;
-    return Status::Ok();
-  }
+  virtual Status AppendLine(const std::string& path, std::string_view line) = 0;
 
   virtual LocalTime Now() = 0;
   // Bytes free on drive `drive` (0 = the current one, 1 = A, ...), or -1

@@ -309,6 +309,13 @@ class WindowsEnv final : public Env {
     return Status::Ok();
   }
 
+  // Links are rare on Windows and need rights to make: a report is written
+  // at its name.
+  Status WriteTarget(const std::string& path, std::string* target) override {
+    *target = path;
+    return Status::Ok();
+  }
+
   Status CheckWritableFolder(const std::string& path) override {
     const DWORD attributes = GetFileAttributesA(path.empty() ? "." : path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Status::FromErrno(path, ENOENT);

@@ -74,14 +74,16 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
 }
 
 // A link at OutPutName is written through, never replaced; a device or
-// FIFO is refused before anything is touched.
+// FIFO is refused before anything is touched. Any other failure fails the
+// run as a report that cannot be made does: no report is left there.
 Status ReportTarget(Env& env, const std::string& outPutName, std::string* path) {
   const Status target = env.WriteTarget(outPutName, path);
   if (target.IsAbsent() && !target.IsNotFound()) {
     return Status::Failed(outPutName, "not a regular file (- puts the report on standard output)")
         .About("cannot create report ");
   }
-  return target.About("cannot create report ");
+  if (target.ok()) return target;
+  return RunCommit(env, outPutName).Abandon(target.About("cannot create report "));
 }
 
 // A dry run reads the seen-list without making one where there is none, and
