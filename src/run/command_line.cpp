@@ -38,6 +38,7 @@ bool TakeShortOptions(std::string_view letters, int argc, const char* const* arg
     } else if (letter == 'v') {
       line.verbosity = Verbosity::kVerbose;
     } else if (letter == 'c') {
+      line.settingsFile.clear();
       if (i + 1 < letters.size()) {
         line.settingsFile = letters.substr(i + 1);
       } else if (next + 1 < argc) {
