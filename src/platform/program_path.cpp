@@ -33,4 +33,35 @@ std::string FolderOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+namespace {
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+}  // namespace
+
+bool IsAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+  const bool drive = path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2]);
+  return drive || (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]));
+#else
+  return !path.empty() && IsPathSeparator(path[0]);
+#endif
+}
+
+std::string InFolder(const std::string& current, const std::string& path) {
+  if (IsAbsolutePath(path)) return path;
+#ifdef _WIN32
+  if (!path.empty() && IsPathSeparator(path[0]) && current.size() >= 2 && current[1] == ':') {
+    return current.substr(0, 2) + path;
+  }
+#endif
+  return current + path;
+}
+
 }  // namespace fileroll
