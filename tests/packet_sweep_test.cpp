@@ -43,6 +43,7 @@ const std::vector<Shape>& Shapes() {
       {"no seen-list yet", {1, "", 2, ""}},
       {"split into parts", {1, testing::Lines({"OLD"}), 40, "4096"}},
       {"nothing new but a hidden TIC", {1, testing::Lines({"OLD"}), 0, ""}},
+      {"renamed in two steps", {1, testing::Lines({"OLD"}), 2, "", true, true}},
   };
   return shapes;
 }
@@ -64,14 +65,17 @@ std::vector<std::string> Announced(const Shape& shape) {
 
 // Every announced file in exactly one message line, each message with its
 // own MSGID, nothing staged, no journal, every TIC recorded once.
-void ExpectPostedOnce(const FakeEnv& env, const Shape& shape) {
+// `tossed`: the messages of the packets a tosser took from PKTDIR.
+void ExpectPostedOnce(const FakeEnv& env, const Shape& shape, std::vector<testing::FtnMessage> tossed = {}) {
   EXPECT_EQ(PktDirNames(env, ".fileroll"), std::vector<std::string>{}) << "a staged packet is left";
   EXPECT_FALSE(env.Exists(kNodeJournal)) << "a journal is left";
-  const std::vector<testing::FtnMessage> messages = testing::PostedMessages(env);
   const std::vector<std::string> files = Announced(shape);
   if (files.empty()) {
     EXPECT_EQ(PktDirNames(env, ""), std::vector<std::string>{}) << "a packet with nothing new";
+    EXPECT_EQ(tossed.size(), 0u) << "a packet with nothing new";
   }
+  std::vector<testing::FtnMessage> messages = std::move(tossed);
+  for (testing::FtnMessage& m : testing::PostedMessages(env)) messages.push_back(std::move(m));
   for (const std::string& file : files) {
     EXPECT_EQ(testing::LinesWith(messages, file), 1u) << file;
     EXPECT_EQ(testing::SeenCount(env, file.substr(0, file.find('.'))), 1u) << file;
@@ -119,6 +123,7 @@ struct Disturbance {
   std::size_t stopAfter = 0;
   std::size_t failing = 0;
   int fault = 0;
+  bool killed = false;  // the stop is a kill: what the run wrote stays
 };
 
 struct Replayed {
@@ -138,7 +143,7 @@ Replayed Replay(FakeEnv& env, const Shape& shape, const std::vector<Disturbance>
     if (d.failing > 0) env.FailCall(before + d.failing, d.fault);
     last.run = RunNode(env);
     last.calls = env.calls().size() - before;
-    if (d.stopAfter > 0) env.Recover();
+    if (d.stopAfter > 0) d.killed ? env.Restart() : env.Recover();
   }
   return last;
 }
@@ -247,6 +252,51 @@ TEST(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePacket
               runs, failedBefore, failedAfter, recoveryRuns, failedInRecovery);
   EXPECT_GT(failedBefore, 0u);
   EXPECT_GT(failedAfter, 0u);
+}
+
+// A tosser takes every packet from PKTDIR, as it does on each toss.
+void Toss(FakeEnv& env, std::vector<testing::FtnMessage>* tossed) {
+  for (const std::string& name : PktDirNames(env, ".pkt")) {
+    const auto packet = testing::ReadPacket(env.ReadFile(testing::kNodePktDir + name).value_or(""));
+    EXPECT_TRUE(packet.has_value()) << name << " is no whole packet";
+    if (packet) tossed->insert(tossed->end(), packet->begin(), packet->end());
+    EXPECT_TRUE(env.RemoveFile(testing::kNodePktDir + name).ok());
+  }
+}
+
+// A kill keeps what a power cut loses (a rename not yet synced, both names
+// of a rename in two steps), and the tosser may take a packet before the
+// next run: each TIC still reaches the echo once. On a file system that
+// renames in two steps one kill point stays open (see packet_post.h): right
+// after the link, with the tosser taking the .pkt, the packet goes twice;
+// there the tosser waits for the next run.
+TEST(PacketSweep, AKillAfterAnyCallWithATosserTakingPacketsBetweenRunsPostsEveryTicOnce) {
+  std::size_t kills = 0, open = 0;
+  for (const Shape& shape : Shapes()) {
+    SCOPED_TRACE(shape.name);
+    const std::size_t calls = MeasureUndisturbed(shape).calls;
+    FakeEnv measured;
+    Replay(measured, shape, {{}});
+    for (std::size_t n = 1; n <= calls; ++n) {
+      const Disturbance kill{.stopAfter = n, .killed = true};
+      SCOPED_TRACE(Describe(kill));
+      const bool linked = shape.node.renameInTwoSteps && KindOf(measured, n) == FakeEnv::CallKind::kRenameNoReplace;
+      open += linked ? 1 : 0;
+      FakeEnv env;
+      Replay(env, shape, {kill});
+      ++kills;
+      std::vector<testing::FtnMessage> tossed;
+      for (int run = 0; run < 2 && (run == 0 || env.Exists(kNodeJournal)); ++run) {
+        if (run > 0 || !linked) Toss(env, &tossed);
+        const NodeRun next = RunNode(env);
+        ASSERT_EQ(next.exitCode, 0) << next.errors;
+      }
+      Toss(env, &tossed);
+      ExpectPostedOnce(env, shape, std::move(tossed));
+    }
+  }
+  std::printf("packet kill sweep with a tosser: %zu kills, %zu of them with the tosser waiting (a rename in two steps)\n", kills, open);
+  EXPECT_GT(kills, 0u);
 }
 
 }  // namespace
