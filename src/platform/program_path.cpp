@@ -47,21 +47,17 @@ bool IsPathSeparator(char c) {
 
 bool IsAbsolutePath(const std::string& path) {
 #ifdef _WIN32
-  const bool drive = path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2]);
-  return drive || (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]));
-#else
-  return !path.empty() && IsPathSeparator(path[0]);
+  if (path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2])) return true;
 #endif
+  return !path.empty() && IsPathSeparator(path[0]);
 }
 
 std::string InFolder(const std::string& current, const std::string& path) {
-  if (IsAbsolutePath(path)) return path;
 #ifdef _WIN32
-  if (!path.empty() && IsPathSeparator(path[0]) && current.size() >= 2 && current[1] == ':') {
-    return current.substr(0, 2) + path;
-  }
+  const bool fromRoot = !path.empty() && IsPathSeparator(path[0]) && !(path.size() >= 2 && IsPathSeparator(path[1]));
+  if (fromRoot && current.size() >= 2 && current[1] == ':') return current.substr(0, 2) + path;
 #endif
-  return current + path;
+  return IsAbsolutePath(path) ? path : current + path;
 }
 
 }  // namespace fileroll

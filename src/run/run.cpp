@@ -56,13 +56,13 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   if (*posting) {
     FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
     pktDir = WithSeparator(settings.PktDir);
+    FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     // The journal names the staged packet for runs started in any folder.
     if (!IsAbsolutePath(pktDir)) {
       std::string current;
       FILEROLL_TRY(env.CurrentFolder(&current));
       pktDir = InFolder(current, pktDir);
     }
-    FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
     packet.charset = ctx.settings.ReportCharset;
