@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -347,11 +348,14 @@ TEST(JournalRecovery, AMissingStagedPacketIsPostedOnlyWhenItsDeliveryHadBegun) {
   }
 }
 
-// The number of the first call of `kind` on `path` after call `after`.
+// The number of the first call of `kind` on `path` after call `after`
+// (separators as the program gives them: '\\' too on Windows).
 std::size_t CallOf(const FakeEnv& env, FakeEnv::CallKind kind, const std::string& path, std::size_t after = 0) {
   const auto& calls = env.calls();
   for (std::size_t n = after + 1; n <= calls.size(); ++n) {
-    if (calls[n - 1].kind == kind && calls[n - 1].path == path) return n;
+    std::string given = calls[n - 1].path;
+    std::replace(given.begin(), given.end(), '\\', '/');
+    if (calls[n - 1].kind == kind && given == path) return n;
   }
   ADD_FAILURE() << "no " << testing::Name(kind) << " of " << path;
   return 0;
@@ -399,7 +403,7 @@ TEST(JournalRecovery, ARelativePktDirIsFoundFromAnotherCurrentFolder) {
   makeNode(env);
   env.FailCall(CallOf(measured, FakeEnv::CallKind::kRenameNoReplace, kNodePktDir + packet), EIO);
   ASSERT_EQ(RunNode(env).exitCode, 1);
-  ASSERT_TRUE(env.ReadFile(kNodeJournal).value_or("").find("\r\n/node/pkt/") != std::string::npos);
+  ASSERT_TRUE(env.ReadFile(kNodeJournal).value_or("").find("\r\n/node/pkt") != std::string::npos);
   env.MakeFolder("/home/sysop/pkt");
   env.SetCurrentFolder("/home/sysop/");
   const testing::NodeRun run = RunNode(env);
