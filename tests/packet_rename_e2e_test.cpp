@@ -47,7 +47,14 @@ TEST(SystemEnvRename, RenamesWithoutReplacingAndTellsLinksOfOneFile) {
   EXPECT_EQ(current, std::filesystem::current_path().string() + "/");
 }
 
-bool HaveStrace() { return access("/usr/bin/strace", X_OK) == 0; }
+// strace is there and may trace (a container may forbid it).
+bool HaveStrace() {
+  if (access("/usr/bin/strace", X_OK) != 0) return false;
+  testing::RunOptions options;
+  options.program = "/usr/bin/strace";
+  options.wrapped = false;
+  return testing::RunProgram({"-o", "/dev/null", "/bin/true"}, options).exitCode == 0;
+}
 
 // A node posting into pkt/ (given relative to it) with two new TICs.
 void PostingNode(const E2eNode& node) {
@@ -71,7 +78,7 @@ testing::ProgramResult RunTraced(const E2eNode& node, const std::vector<std::str
 std::vector<std::string> PacketNames(const E2eNode& node) { return FolderNames(node.dir / "pkt/"); }
 
 TEST(PacketRename, TheStagedPacketGetsItsNameInOneStep) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed or may not trace";
   E2eNode node;
   PostingNode(node);
   const testing::ProgramResult run = RunTraced(node, {"-e", "trace=link,linkat,renameat2"});
@@ -94,7 +101,7 @@ TEST(PacketRename, TheStagedPacketGetsItsNameInOneStep) {
 // refused), the run leaves its packet posted or under two names: the next
 // run posts nothing twice.
 TEST(PacketRename, ARunKilledAtItsFirstUnlinkIsFinishedWithOnePacket) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed or may not trace";
   const struct {
     const char* name;
     std::vector<std::string> options;
