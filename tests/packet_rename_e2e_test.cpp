@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ testing::ProgramResult RunTraced(const E2eNode& node, const std::vector<std::str
   args.insert(args.end(), {run.program, node.dir / "inbound", node.dir / "files", node.Report()});
   run.program = "/usr/bin/strace";
   run.wrapped = false;
+  // The leak checker cannot work under ptrace.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  run.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
   return testing::RunProgram(args, run);
 }
 
