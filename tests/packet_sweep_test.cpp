@@ -179,6 +179,9 @@ std::size_t SweepNextRun(const Shape& shape, const Disturbance& first, Disturban
 TEST(PacketSweep, AStopAfterAnyCallThenUndisturbedRunsPostEveryTicExactlyOnce) {
   std::size_t calls = 0, stops = 0, midPost = 0, stopsInRecovery = 0, unused = 0;
   for (const Shape& shape : Shapes()) {
+    // A power cut takes back a link not yet synced: a rename in two steps
+    // leaves nothing a one-step rename does not (the kill sweep has it).
+    if (shape.node.renameInTwoSteps) continue;
     SCOPED_TRACE(shape.name);
     const Undisturbed undisturbed = MeasureUndisturbed(shape);
     calls += undisturbed.calls;
