@@ -267,39 +267,84 @@ void Toss(FakeEnv& env, std::vector<testing::FtnMessage>* tossed) {
   }
 }
 
+// Whether a staged packet is also a .pkt: a rename in two steps cut
+// between them (see the test below).
+bool HalfRenamed(FakeEnv& env) {
+  for (const std::string& staged : PktDirNames(env, ".fileroll")) {
+    for (const std::string& packet : PktDirNames(env, ".pkt")) {
+      bool same = false;
+      if (env.SameFile(testing::kNodePktDir + staged, testing::kNodePktDir + packet, &same).ok() && same) return true;
+    }
+  }
+  return false;
+}
+
+// One run, killed after its call `n` (0: left alone, and it must succeed);
+// then the tosser takes the packets, unless a rename was left half done
+// (`*waited`). Returns the calls the run made.
+std::size_t TossedRun(FakeEnv& env, std::size_t n, std::vector<testing::FtnMessage>* tossed,
+                      bool* waited = nullptr) {
+  const std::size_t before = env.calls().size();
+  if (n > 0) env.CrashAfter(before + n);
+  const NodeRun run = RunNode(env);
+  const std::size_t made = env.calls().size() - before;
+  if (n > 0) env.Restart();
+  else EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const bool wait = HalfRenamed(env);
+  if (waited != nullptr) *waited = wait;
+  if (!wait) Toss(env, tossed);
+  return made;
+}
+
+// The node run killed after call `n`, and its next run after call `m` (0:
+// not), the tosser between them; then undisturbed runs post every TIC once.
+// Returns the calls the second run made.
+std::size_t KillTwice(const Shape& shape, std::size_t n, std::size_t m, bool* waited) {
+  FakeEnv env;
+  MakePacketNode(env, shape.node);
+  std::vector<testing::FtnMessage> tossed;
+  TossedRun(env, n, &tossed, waited);
+  const std::size_t made = TossedRun(env, m, &tossed);
+  for (int run = 0; run < 2 && env.Exists(kNodeJournal); ++run) TossedRun(env, 0, &tossed);
+  ExpectPostedOnce(env, shape, std::move(tossed));
+  return made;
+}
+
 // A kill keeps what a power cut loses (a rename not yet synced, both names
 // of a rename in two steps), and the tosser may take a packet before the
-// next run: each TIC still reaches the echo once. On a file system that
-// renames in two steps one kill point stays open (see packet_post.h): right
-// after the link, with the tosser taking the .pkt, the packet goes twice;
-// there the tosser waits for the next run.
+// next run: each TIC still reaches the echo once, also when the run that
+// finishes a post being delivered is killed too. On a file system that
+// renames in two steps one gap stays open (see packet_post.h): killed
+// between the link and the unlink, with the tosser taking the .pkt before a
+// run removes the staged name, the packet goes twice; while a packet has
+// both names the tosser waits.
 TEST(PacketSweep, AKillAfterAnyCallWithATosserTakingPacketsBetweenRunsPostsEveryTicOnce) {
-  std::size_t kills = 0, open = 0;
+  std::size_t kills = 0, open = 0, delivering = 0, killsInRecovery = 0;
   for (const Shape& shape : Shapes()) {
     SCOPED_TRACE(shape.name);
     const std::size_t calls = MeasureUndisturbed(shape).calls;
-    FakeEnv measured;
-    Replay(measured, shape, {{}});
     for (std::size_t n = 1; n <= calls; ++n) {
-      const Disturbance kill{.stopAfter = n, .killed = true};
-      SCOPED_TRACE(Describe(kill));
-      const bool linked = shape.node.renameInTwoSteps && KindOf(measured, n) == FakeEnv::CallKind::kRenameNoReplace;
-      open += linked ? 1 : 0;
-      FakeEnv env;
-      Replay(env, shape, {kill});
+      SCOPED_TRACE("killed after call " + std::to_string(n));
+      bool waited = false;
+      const std::size_t next = KillTwice(shape, n, 0, &waited);
       ++kills;
-      std::vector<testing::FtnMessage> tossed;
-      for (int run = 0; run < 2 && (run == 0 || env.Exists(kNodeJournal)); ++run) {
-        if (run > 0 || !linked) Toss(env, &tossed);
-        const NodeRun next = RunNode(env);
-        ASSERT_EQ(next.exitCode, 0) << next.errors;
+      open += waited ? 1 : 0;
+      FakeEnv probe;
+      MakePacketNode(probe, shape.node);
+      std::vector<testing::FtnMessage> ignored;
+      TossedRun(probe, n, &ignored);
+      if (probe.ReadFile(kNodeJournal).value_or("").find("\r\ndelivering\r\n") == std::string::npos) continue;
+      ++delivering;
+      for (std::size_t m = 1; m <= next; ++m, ++killsInRecovery) {
+        SCOPED_TRACE("then the next run after call " + std::to_string(m));
+        KillTwice(shape, n, m, &waited);
       }
-      Toss(env, &tossed);
-      ExpectPostedOnce(env, shape, std::move(tossed));
     }
   }
-  std::printf("packet kill sweep with a tosser: %zu kills, %zu of them with the tosser waiting (a rename in two steps)\n", kills, open);
-  EXPECT_GT(kills, 0u);
+  std::printf("packet kill sweep with a tosser: %zu kills, %zu of them with the tosser waiting (a rename in two "
+              "steps), %zu with the packet being delivered, %zu more kills in the runs that finished those\n",
+              kills, open, delivering, killsInRecovery);
+  EXPECT_GT(delivering, 0u);
 }
 
 }  // namespace
