@@ -2,8 +2,9 @@
 // next run does with one that a killed run left: the packet goes in place
 // when the seen-list holds the journal's append, and otherwise the append
 // is cut back and the staged packet removed, so those TICs are reported
-// again. A journal that cannot be read or does not fit the seen-list fails
-// the run and is left, with everything else, as it was.
+// again. A journal that cannot be read, does not fit the seen-list or names
+// a file this program does not make fails the run and is left, with
+// everything else, as it was.
 #include "run/journal.h"
 
 #include <gtest/gtest.h>
