@@ -342,7 +342,8 @@ TEST(JournalRecovery, AMissingStagedPacketIsPostedOnlyWhenItsDeliveryHadBegun) {
       continue;
     }
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, std::string("fileroll: ") + kStaged + ": missing, and fileroll.jnl says it is not posted yet\n");
+    EXPECT_EQ(run.errors,
+              std::string("fileroll: cannot post ") + kStaged + ": missing, and fileroll.jnl says it is not posted yet\n");
     EXPECT_EQ(env.ReadFile(kNodeJournal), journal);
     EXPECT_EQ(env.ReadFile(kNodeSeen), seen);
     EXPECT_EQ(PktDirNames(env, ""), std::vector<std::string>{});

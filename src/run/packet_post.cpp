@@ -86,7 +86,7 @@ Status PacketPost::Recover(LockedFile& seen) {
     // The names durable before their packet goes out: the killed run may
     // have failed to sync them.
     FILEROLL_TRY(seen.Sync());
-    FILEROLL_TRY(PutInPlace());
+    FILEROLL_TRY(PutInPlace().About("cannot post "));
   } else {
     FILEROLL_TRY(UndoAppend(seen, journal_->append));
     const std::string& staged = journal_->staged;
