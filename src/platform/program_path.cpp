@@ -33,4 +33,31 @@ std::string FolderOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+namespace {
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+}  // namespace
+
+bool IsAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2])) return true;
+#endif
+  return !path.empty() && IsPathSeparator(path[0]);
+}
+
+std::string InFolder(const std::string& current, const std::string& path) {
+#ifdef _WIN32
+  const bool fromRoot = !path.empty() && IsPathSeparator(path[0]) && !(path.size() >= 2 && IsPathSeparator(path[1]));
+  if (fromRoot && current.size() >= 2 && current[1] == ':') return current.substr(0, 2) + path;
+#endif
+  return IsAbsolutePath(path) ? path : current + path;
+}
+
 }  // namespace fileroll

@@ -57,6 +57,12 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
     FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &packet, &msgSize));
     pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
+    // The journal names the staged packet for runs started in any folder.
+    if (!IsAbsolutePath(pktDir)) {
+      std::string current;
+      FILEROLL_TRY(env.CurrentFolder(&current));
+      pktDir = InFolder(current, pktDir);
+    }
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
