@@ -42,6 +42,9 @@ void FillNode(const E2eNode& node, bool withSeen) {
   node.Announce("NEW002", "UTILS");
   node.Announce("HID001", "PRIVATE");
   testing::WriteFile(node.Report(), "last week's report");
+  // What killed runs left, which a run tidies away under the lock.
+  testing::WriteFile(node.Report() + ".fileroll-Ab12Cd", "half a report");
+  node.Support("fileroll.msgid.fileroll-Ab12Cd", "7");
 }
 
 TEST(DryRun, ShowsTheReportARunWouldWriteAndChangesNothing) {

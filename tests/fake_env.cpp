@@ -277,13 +277,24 @@ void FakeEnv::Recover() {
   crashAfter_.reset();
   unnamed_.clear();
   live_ = durable_;
+  // Names of one file stay one file.
+  std::map<const Inode*, std::shared_ptr<Inode>> fresh;
   for (auto& [key, entry] : live_) {
     if (!entry.inode) continue;
     // A fresh inode: nothing an object of the dead run holds can reach it.
-    const std::string bytes = entry.inode->durable;
-    entry.inode = std::make_shared<Inode>(Inode{.bytes = bytes, .durable = bytes});
+    std::shared_ptr<Inode>& inode = fresh[entry.inode.get()];
+    if (!inode) inode = std::make_shared<Inode>(Inode{.bytes = entry.inode->durable, .durable = entry.inode->durable});
+    entry.inode = inode;
   }
   durable_ = live_;
+}
+
+void FakeEnv::Restart() {
+  for (auto& [key, entry] : live_) {
+    if (entry.inode) entry.inode->durable = entry.inode->bytes;
+  }
+  durable_ = live_;
+  Recover();
 }
 
 Status FakeEnv::OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) {
@@ -391,8 +402,25 @@ Status FakeEnv::RenameNoReplace(const std::string& from, const std::string& to) 
   if (error != 0) return Status::FromErrno(to, error);
   if (taken != nullptr) return Status::FromErrno(to, EEXIST);
   const std::shared_ptr<Inode> inode = source->inode;
-  live_.erase(Key(from));
   Create(Key(to), Kind::kRegular, inode);
+  if (renameInTwoSteps_) FILEROLL_TRY(Enter(CallKind::kRemoveFile, from, epoch_, &fault));
+  live_.erase(Key(from));
+  return Status::Ok();
+}
+
+Status FakeEnv::SameFile(const std::string& a, const std::string& b, bool* same) {
+  *same = false;
+  if (Dead()) return Status::FromErrno(a, EIO);
+  Entry* first = nullptr;
+  Entry* second = nullptr;
+  FILEROLL_TRY(EntryAt(a, &first));
+  FILEROLL_TRY(EntryAt(b, &second));
+  *same = first == second || (first->inode && first->inode == second->inode);
+  return Status::Ok();
+}
+
+Status FakeEnv::CurrentFolder(std::string* folder) {
+  *folder = currentFolder_;
   return Status::Ok();
 }
 

@@ -90,6 +90,10 @@ class FakeEnv : public Env {
   // The most bytes all files together may hold, named or not, those made
   // before the run included.
   void SetSpaceLimit(std::int64_t bytes) { spaceLimit_ = bytes; }
+  // A file system without a one-step rename that keeps the target: each
+  // RenameNoReplace is then two counted calls, the new name made (counted
+  // as a RenameNoReplace) and the old one removed (as a RemoveFile of it).
+  void SetRenameInTwoSteps(bool twoSteps) { renameInTwoSteps_ = twoSteps; }
 
   // What is there now (after Recover: what the crash left).
   std::optional<std::string> ReadFile(const std::string& path) const;
@@ -107,6 +111,9 @@ class FakeEnv : public Env {
   // held, no faults planned and the numbering and log started afresh.
   // Objects handed out before fail every call from now on.
   void Recover();
+  // The same after a kill: the machine stays up, so every name and byte the
+  // dead process made stays as it was.
+  void Restart();
   // Every counted call so far, in order: call n is calls()[n - 1].
   const std::vector<Call>& calls() const { return calls_; }
 
@@ -119,6 +126,9 @@ class FakeEnv : public Env {
   Status RemoveFile(const std::string& path) override;
   Status SyncFolder(const std::string& path) override;
   Status RenameNoReplace(const std::string& from, const std::string& to) override;
+  // Uncounted: it never fails but on a missing name.
+  Status SameFile(const std::string& a, const std::string& b, bool* same) override;
+  Status CurrentFolder(std::string* folder) override;
   Status CheckWritableFolder(const std::string& path) override;
   // An appended line is durable only once its file is synced, which no
   // caller does: a log may lose its last lines in a power cut.
@@ -189,6 +199,7 @@ class FakeEnv : public Env {
   std::map<std::uint64_t, int> faults_;
   std::optional<std::uint64_t> crashAfter_;
   std::optional<std::int64_t> spaceLimit_;
+  bool renameInTwoSteps_ = false;
   LocalTime time_;
   std::map<int, std::int64_t> freeSpace_;
   std::map<std::string, std::string> variables_;

@@ -389,6 +389,39 @@ TEST(FakeEnv, NothingTheProcessDoesAfterTheCrashReachesTheDisk) {
   EXPECT_EQ(env.calls().size(), 2u);  // numbered afresh
 }
 
+// A rename in two steps is a link and an unlink, each counted: stopped or
+// failed between them, the file has both names, which a kill keeps, and a
+// power cut takes back with all else not synced.
+TEST(FakeEnv, ARenameInTwoStepsLeavesBothNamesWhenCutBetweenThem) {
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "power cut");
+    FakeEnv env;
+    env.MakeFolder("/pkt");
+    env.WriteFile("/pkt/a.fileroll", "packet");
+    env.SetRenameInTwoSteps(true);
+    env.FailCall(2, EIO);
+    EXPECT_EQ(env.RenameNoReplace("/pkt/a.fileroll", "/pkt/a.pkt").message(), "/pkt/a.fileroll: " + Reason(EIO));
+    ASSERT_EQ(env.calls().size(), 2u);
+    EXPECT_EQ(env.calls()[0].kind, Kind::kRenameNoReplace);
+    EXPECT_EQ(env.calls()[1].kind, Kind::kRemoveFile);
+    bool same = false;
+    ASSERT_TRUE(env.SameFile("/pkt/a.fileroll", "/pkt/a.pkt", &same).ok());
+    EXPECT_TRUE(same);
+    env.CrashAfter(2);
+    killed ? env.Restart() : env.Recover();
+    const std::vector<std::string> names = killed ? std::vector<std::string>{"a.fileroll", "a.pkt"}
+                                                  : std::vector<std::string>{"a.fileroll"};
+    EXPECT_EQ(env.Names("/pkt"), names);
+    same = false;
+    if (killed) {
+      ASSERT_TRUE(env.SameFile("/pkt/a.fileroll", "/pkt/a.pkt", &same).ok());
+    }
+    EXPECT_EQ(same, killed) << "names of one file stay one file";
+    EXPECT_TRUE(env.RenameNoReplace("/pkt/a.fileroll", "/pkt/b.pkt").ok());
+    EXPECT_EQ(env.ReadFile("/pkt/b.pkt"), "packet");
+  }
+}
+
 TEST(FakeEnv, ProgramDirIsArgv0UpToItsLastSeparator) {
   FakeEnv env;
   EXPECT_EQ(env.ProgramDir("/usr/bin/fileroll"), "/usr/bin/");

@@ -162,8 +162,9 @@ constexpr long kRenameCall = SYS_renameat;
 #endif
 
 // A posting run killed as it renames a file into place leaves its
-// temporary file with a name: of the report, the serial files, the journal
-// or the staged packet (the system names each one just before the rename).
+// temporary file with a name: of the report, the serial files, the journal,
+// the staged packet, or the journal marked as delivering (the system names
+// each one just before the rename).
 // The next run, with a new TIC to post, removes it: the node's folder and
 // PKTDIR hold only their own files.
 TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) {
@@ -179,8 +180,10 @@ TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) 
     }
     return names;
   };
+  // The journal is written twice: before the packet is staged, and once
+  // more to say that its delivery has begun.
   const std::vector<std::string> targets = {"report.txt", "fileroll.msgid", "fileroll.msgid.copy", "fileroll.jnl",
-                                             ".fileroll"};
+                                             ".fileroll", "fileroll.jnl"};
   int arrived = 0;
   for (int n = 1;; ++n) {
     SCOPED_TRACE("killed on entering rename " + std::to_string(n));

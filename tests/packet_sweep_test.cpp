@@ -43,6 +43,7 @@ const std::vector<Shape>& Shapes() {
       {"no seen-list yet", {1, "", 2, ""}},
       {"split into parts", {1, testing::Lines({"OLD"}), 40, "4096"}},
       {"nothing new but a hidden TIC", {1, testing::Lines({"OLD"}), 0, ""}},
+      {"renamed in two steps", {1, testing::Lines({"OLD"}), 2, "", true, true}},
   };
   return shapes;
 }
@@ -64,14 +65,17 @@ std::vector<std::string> Announced(const Shape& shape) {
 
 // Every announced file in exactly one message line, each message with its
 // own MSGID, nothing staged, no journal, every TIC recorded once.
-void ExpectPostedOnce(const FakeEnv& env, const Shape& shape) {
+// `tossed`: the messages of the packets a tosser took from PKTDIR.
+void ExpectPostedOnce(const FakeEnv& env, const Shape& shape, std::vector<testing::FtnMessage> tossed = {}) {
   EXPECT_EQ(PktDirNames(env, ".fileroll"), std::vector<std::string>{}) << "a staged packet is left";
   EXPECT_FALSE(env.Exists(kNodeJournal)) << "a journal is left";
-  const std::vector<testing::FtnMessage> messages = testing::PostedMessages(env);
   const std::vector<std::string> files = Announced(shape);
   if (files.empty()) {
     EXPECT_EQ(PktDirNames(env, ""), std::vector<std::string>{}) << "a packet with nothing new";
+    EXPECT_EQ(tossed.size(), 0u) << "a packet with nothing new";
   }
+  std::vector<testing::FtnMessage> messages = std::move(tossed);
+  for (testing::FtnMessage& m : testing::PostedMessages(env)) messages.push_back(std::move(m));
   for (const std::string& file : files) {
     EXPECT_EQ(testing::LinesWith(messages, file), 1u) << file;
     EXPECT_EQ(testing::SeenCount(env, file.substr(0, file.find('.'))), 1u) << file;
@@ -119,6 +123,7 @@ struct Disturbance {
   std::size_t stopAfter = 0;
   std::size_t failing = 0;
   int fault = 0;
+  bool killed = false;  // the stop is a kill: what the run wrote stays
 };
 
 struct Replayed {
@@ -138,7 +143,7 @@ Replayed Replay(FakeEnv& env, const Shape& shape, const std::vector<Disturbance>
     if (d.failing > 0) env.FailCall(before + d.failing, d.fault);
     last.run = RunNode(env);
     last.calls = env.calls().size() - before;
-    if (d.stopAfter > 0) env.Recover();
+    if (d.stopAfter > 0) d.killed ? env.Restart() : env.Recover();
   }
   return last;
 }
@@ -174,6 +179,9 @@ std::size_t SweepNextRun(const Shape& shape, const Disturbance& first, Disturban
 TEST(PacketSweep, AStopAfterAnyCallThenUndisturbedRunsPostEveryTicExactlyOnce) {
   std::size_t calls = 0, stops = 0, midPost = 0, stopsInRecovery = 0, unused = 0;
   for (const Shape& shape : Shapes()) {
+    // A power cut takes back a link not yet synced: a rename in two steps
+    // leaves nothing a one-step rename does not (the kill sweep has it).
+    if (shape.node.renameInTwoSteps) continue;
     SCOPED_TRACE(shape.name);
     const Undisturbed undisturbed = MeasureUndisturbed(shape);
     calls += undisturbed.calls;
@@ -247,6 +255,96 @@ TEST(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePacket
               runs, failedBefore, failedAfter, recoveryRuns, failedInRecovery);
   EXPECT_GT(failedBefore, 0u);
   EXPECT_GT(failedAfter, 0u);
+}
+
+// A tosser takes every packet from PKTDIR, as it does on each toss.
+void Toss(FakeEnv& env, std::vector<testing::FtnMessage>* tossed) {
+  for (const std::string& name : PktDirNames(env, ".pkt")) {
+    const auto packet = testing::ReadPacket(env.ReadFile(testing::kNodePktDir + name).value_or(""));
+    EXPECT_TRUE(packet.has_value()) << name << " is no whole packet";
+    if (packet) tossed->insert(tossed->end(), packet->begin(), packet->end());
+    EXPECT_TRUE(env.RemoveFile(testing::kNodePktDir + name).ok());
+  }
+}
+
+// Whether a staged packet is also a .pkt: a rename in two steps cut
+// between them (see the test below).
+bool HalfRenamed(FakeEnv& env) {
+  for (const std::string& staged : PktDirNames(env, ".fileroll")) {
+    for (const std::string& packet : PktDirNames(env, ".pkt")) {
+      bool same = false;
+      if (env.SameFile(testing::kNodePktDir + staged, testing::kNodePktDir + packet, &same).ok() && same) return true;
+    }
+  }
+  return false;
+}
+
+// One run, killed after its call `n` (0: left alone, and it must succeed);
+// then the tosser takes the packets, unless a rename was left half done
+// (`*waited`). Returns the calls the run made.
+std::size_t TossedRun(FakeEnv& env, std::size_t n, std::vector<testing::FtnMessage>* tossed,
+                      bool* waited = nullptr) {
+  const std::size_t before = env.calls().size();
+  if (n > 0) env.CrashAfter(before + n);
+  const NodeRun run = RunNode(env);
+  const std::size_t made = env.calls().size() - before;
+  if (n > 0) env.Restart();
+  else EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const bool wait = HalfRenamed(env);
+  if (waited != nullptr) *waited = wait;
+  if (!wait) Toss(env, tossed);
+  return made;
+}
+
+// The node run killed after call `n`, and its next run after call `m` (0:
+// not), the tosser between them; then undisturbed runs post every TIC once.
+// Returns the calls the second run made.
+std::size_t KillTwice(const Shape& shape, std::size_t n, std::size_t m, bool* waited) {
+  FakeEnv env;
+  MakePacketNode(env, shape.node);
+  std::vector<testing::FtnMessage> tossed;
+  TossedRun(env, n, &tossed, waited);
+  const std::size_t made = TossedRun(env, m, &tossed);
+  for (int run = 0; run < 2 && env.Exists(kNodeJournal); ++run) TossedRun(env, 0, &tossed);
+  ExpectPostedOnce(env, shape, std::move(tossed));
+  return made;
+}
+
+// A kill keeps what a power cut loses (a rename not yet synced, both names
+// of a rename in two steps), and the tosser may take a packet before the
+// next run: each TIC still reaches the echo once, also when the run that
+// finishes a post being delivered is killed too. On a file system that
+// renames in two steps one gap stays open (see packet_post.h): killed
+// between the link and the unlink, with the tosser taking the .pkt before a
+// run removes the staged name, the packet goes twice; while a packet has
+// both names the tosser waits.
+TEST(PacketSweep, AKillAfterAnyCallWithATosserTakingPacketsBetweenRunsPostsEveryTicOnce) {
+  std::size_t kills = 0, open = 0, delivering = 0, killsInRecovery = 0;
+  for (const Shape& shape : Shapes()) {
+    SCOPED_TRACE(shape.name);
+    const std::size_t calls = MeasureUndisturbed(shape).calls;
+    for (std::size_t n = 1; n <= calls; ++n) {
+      SCOPED_TRACE("killed after call " + std::to_string(n));
+      bool waited = false;
+      const std::size_t next = KillTwice(shape, n, 0, &waited);
+      ++kills;
+      open += waited ? 1 : 0;
+      FakeEnv probe;
+      MakePacketNode(probe, shape.node);
+      std::vector<testing::FtnMessage> ignored;
+      TossedRun(probe, n, &ignored);
+      if (probe.ReadFile(kNodeJournal).value_or("").find("\r\ndelivering\r\n") == std::string::npos) continue;
+      ++delivering;
+      for (std::size_t m = 1; m <= next; ++m, ++killsInRecovery) {
+        SCOPED_TRACE("then the next run after call " + std::to_string(m));
+        KillTwice(shape, n, m, &waited);
+      }
+    }
+  }
+  std::printf("packet kill sweep with a tosser: %zu kills, %zu of them with the tosser waiting (a rename in two "
+              "steps), %zu with the packet being delivered, %zu more kills in the runs that finished those\n",
+              kills, open, delivering, killsInRecovery);
+  EXPECT_GT(delivering, 0u);
 }
 
 }  // namespace

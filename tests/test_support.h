@@ -81,6 +81,10 @@ class ClockEnv final : public Env {
   Status RenameNoReplace(const std::string& from, const std::string& to) override {
     return SystemEnv().RenameNoReplace(from, to);
   }
+  Status SameFile(const std::string& a, const std::string& b, bool* same) override {
+    return SystemEnv().SameFile(a, b, same);
+  }
+  Status CurrentFolder(std::string* folder) override { return SystemEnv().CurrentFolder(folder); }
   Status CheckWritableFolder(const std::string& path) override { return SystemEnv().CheckWritableFolder(path); }
   Status AppendLine(const std::string& path, std::string_view line) override {
     return SystemEnv().AppendLine(path, line);

@@ -239,8 +239,12 @@ TEST(IoFaults, AFileSizeLimitStopsAPostingRunWithOneLineAndPostsNothing) {
   const struct {
     long limit;
     std::string stopped;  // the file the message names
-  } limits[] = {{0, report},         {reportSize - 1, report},  {reportSize, "pkt/"},
-                {packetSize - 1, "pkt/"}, {packetSize, node.Dup()}, {grownSize - 1, node.Dup()}};
+  } limits[] = {{0, report},
+                {reportSize - 1, report},
+                {reportSize, node.dir / "pkt/"},
+                {packetSize - 1, node.dir / "pkt/"},
+                {packetSize, node.Dup()},
+                {grownSize - 1, node.Dup()}};
   for (const auto& [limit, stopped] : limits) {
     SCOPED_TRACE("file-size limit " + std::to_string(limit));
     testing::WriteFile(node.Report(), "last week's report");

@@ -9,12 +9,16 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -47,6 +51,22 @@ bool Nameable(const std::string& name) { return name.find('\0') == std::string::
 constexpr int kMaxLinkHops = 40;
 
 const char* FolderArgument(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// A rename that never replaces `to`, in one step: -1 with EINVAL, ENOSYS or
+// ENOTSUP where the system or the file system has none.
+int RenameExclusive(const char* from, const char* to) {
+#if defined(RENAME_NOREPLACE)
+  return Retried([&] { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); });
+#elif defined(SYS_renameat2)
+  constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE of <linux/fs.h>
+  return static_cast<int>(Retried([&] { return syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, kNoReplace); }));
+#else
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
 
 }  // namespace
 
@@ -405,7 +425,10 @@ class PosixEnv final : public Env {
 
   Status RenameNoReplace(const std::string& from, const std::string& to) override {
     if (!Nameable(from) || !Nameable(to)) return Status::FromErrno(to, ENOENT);
-    // A second name, then the first one gone: the link fails on a taken name.
+    if (RenameExclusive(from.c_str(), to.c_str()) == 0) return Status::Ok();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return Errno(to);
+    // The file system cannot do it in one step: a second name, then the
+    // first one gone; the link fails on a taken name.
     if (link(from.c_str(), to.c_str()) != 0) return Errno(to);
     if (unlink(from.c_str()) != 0) return Errno(from);
     return Status::Ok();
@@ -450,6 +473,30 @@ class PosixEnv final : public Env {
       if (hops + 1 == kMaxLinkHops) return Status::FromErrno(path, ELOOP);
     }
     *target = current;
+    return Status::Ok();
+  }
+
+  Status SameFile(const std::string& a, const std::string& b, bool* same) override {
+    *same = false;
+    const auto look = [](const std::string& path, struct stat* st) {
+      if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+      return stat(path.c_str(), st) == 0 ? Status::Ok() : Errno(path);
+    };
+    struct stat first, second;
+    FILEROLL_TRY(look(a, &first));
+    FILEROLL_TRY(look(b, &second));
+    *same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return Status::Ok();
+  }
+
+  Status CurrentFolder(std::string* folder) override {
+    std::string path(256, '\0');
+    while (getcwd(path.data(), path.size()) == nullptr) {
+      if (errno != ERANGE) return Errno(".");
+      path.resize(path.size() * 2);
+    }
+    path.resize(std::char_traits<char>::length(path.c_str()));
+    *folder = WithSeparator(std::move(path));
     return Status::Ok();
   }
 

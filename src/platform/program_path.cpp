@@ -22,6 +22,7 @@ std::string ProgramDir(const char* argv0) {
   return path.substr(0, last + 1);
 }
 
+#ifndef _WIN32
 namespace {
 
 // The path without its final separators; "/" stays.
@@ -31,6 +32,7 @@ std::string_view WithoutSeparator(std::string_view path) {
 }
 
 }  // namespace
+#endif
 
 bool IsProgramsFolder(const std::string& folder, const std::string& searchPath) {
 #ifdef _WIN32
@@ -67,6 +69,33 @@ std::string FolderOf(const std::string& path) {
   const std::size_t last = path.rfind('/');
 #endif
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+namespace {
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+}  // namespace
+
+bool IsAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2])) return true;
+#endif
+  return !path.empty() && IsPathSeparator(path[0]);
+}
+
+std::string InFolder(const std::string& current, const std::string& path) {
+#ifdef _WIN32
+  const bool fromRoot = !path.empty() && IsPathSeparator(path[0]) && !(path.size() >= 2 && IsPathSeparator(path[1]));
+  if (fromRoot && current.size() >= 2 && current[1] == ':') return current.substr(0, 2) + path;
+#endif
+  return IsAbsolutePath(path) ? path : current + path;
 }
 
 }  // namespace fileroll

@@ -32,4 +32,12 @@ std::string WithSeparator(std::string path);
 // bare name.
 std::string FolderOf(const std::string& path);
 
+// Whether `path` is taken from a root rather than the current folder: it
+// starts with a separator (on Windows also a drive and a separator).
+bool IsAbsolutePath(const std::string& path);
+// `path` taken in the folder `current` (absolute, with its final
+// separator): unchanged when it is absolute already, but on Windows a path
+// from the root of the drive ("\\pkt") gains the drive of `current`.
+std::string InFolder(const std::string& current, const std::string& path);
+
 }  // namespace fileroll

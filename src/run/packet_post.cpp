@@ -16,8 +16,6 @@ namespace fileroll {
 
 namespace {
 
-constexpr std::string_view kStagedSuffix = ".fileroll";
-constexpr std::string_view kPacketSuffix = ".pkt";
 // Names tried for a packet whose first choice another program took.
 constexpr std::uint32_t kNameTries = 64;
 
@@ -73,31 +71,32 @@ PacketPost::PacketPost(Env& env, Post post, std::size_t msgSize, std::string pkt
     : env_(env), post_(std::move(post)), msgSize_(msgSize), pktDir_(std::move(pktDir)), nodeDir_(std::move(nodeDir)) {}
 
 PacketPost::~PacketPost() {
-  if (staged_ && !committed_) Discard();
+  if (staged_ && !keep_) Discard();
 }
 
-Status PacketPost::LoadJournal() { return ReadJournal(env_, nodeDir_ + kJournalFileName, &journal_); }
+Status PacketPost::LoadJournal() { return ReadJournal(env_, JournalPath(), &journal_); }
 
 Status PacketPost::Recover(LockedFile& seen) {
   if (!journal_) return Status::Ok();
-  const Journal journal = *journal_;
-  bool holds = false;
-  FILEROLL_TRY(HoldsAppend(seen, journal.append, &holds));
-  if (holds) {
-    FILEROLL_TRY(PutInPlace(journal));
+  AppendState state = AppendState::kForeign;
+  FILEROLL_TRY(CompareWithAppend(seen, journal_->append, &state));
+  // Marked only once the append was made: the packet may be out already.
+  if (state == AppendState::kForeign || (state == AppendState::kPart && journal_->delivering)) {
+    return Status::Failed(JournalPath(), "does not match " + std::string(kSeenListFileName));
+  }
+  if (state == AppendState::kWhole) {
+    // The names durable before their packet goes out: the killed run may
+    // have failed to sync them.
+    FILEROLL_TRY(seen.Sync());
+    FILEROLL_TRY(PutInPlace().About("cannot post "));
   } else {
-    std::int64_t length = 0;
-    FILEROLL_TRY(seen.Length(&length));
-    // Shorter than before that run: the list is not the one the journal knew.
-    if (length < journal.append.at) {
-      return Status::Failed(nodeDir_ + kJournalFileName, "does not match " + std::string(kSeenListFileName));
-    }
-    FILEROLL_TRY(UndoAppend(seen, journal.append));
+    FILEROLL_TRY(UndoAppend(seen, journal_->append));
+    const std::string& staged = journal_->staged;
     // Killed while it staged the packet, that run may have left its temporary file.
-    RemoveTempFilesOf(env_, journal.staged);
-    const Status removed = env_.RemoveFile(journal.staged);
+    RemoveTempFilesOf(env_, staged);
+    const Status removed = env_.RemoveFile(staged);
     if (!removed.ok() && !removed.IsNotFound()) return removed;
-    FILEROLL_TRY(env_.SyncFolder(FolderOf(journal.staged)).Of(journal.staged));
+    FILEROLL_TRY(env_.SyncFolder(FolderOf(staged)).Of(staged));
   }
   FILEROLL_TRY(RemoveJournal());
   journal_.reset();
@@ -140,39 +139,60 @@ Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   journal.append = append;
   journal_ = journal;
   staged_ = true;
-  if (!append.tail.empty()) FILEROLL_TRY(WriteJournal(env_, nodeDir_ + kJournalFileName, journal));
+  if (Journaled()) FILEROLL_TRY(WriteJournal(env_, JournalPath(), journal));
   return WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials));
 }
 
 Status PacketPost::Deliver() {
   if (!journal_) return Status::Ok();
-  FILEROLL_TRY(PutInPlace(*journal_));
-  if (!journal_->append.tail.empty()) FILEROLL_TRY(RemoveJournal());
+  FILEROLL_TRY(PutInPlace());
+  if (Journaled()) FILEROLL_TRY(RemoveJournal());
   journal_.reset();
   staged_ = false;
   return Status::Ok();
 }
 
 // The staged packet gets its name, or the next free one, in the folder it
-// was staged in (PKTDIR may have changed since); a staged packet that is
-// gone was put in place already.
-Status PacketPost::PutInPlace(const Journal& journal) {
+// was staged in (PKTDIR may have changed since).
+Status PacketPost::PutInPlace() {
+  Journal& journal = *journal_;
   const std::string folder = FolderOf(journal.staged);
+  // A folder unmounted or moved away must not pass for a packet posted.
+  FILEROLL_TRY(env_.CheckWritableFolder(folder));
+  std::unique_ptr<SequentialFile> staged;
+  const Status there = env_.OpenForReading(journal.staged, &staged);
+  staged.reset();
+  if (there.IsNotFound()) {
+    if (journal.delivering) return Status::Ok();  // renamed, and maybe tossed already
+    return Status::Failed(journal.staged, "missing, and " + std::string(kJournalFileName) + " says it is not posted yet");
+  }
+  FILEROLL_TRY(there);
+  if (Journaled() && !journal.delivering) {
+    journal.delivering = true;
+    FILEROLL_TRY(WriteJournal(env_, JournalPath(), journal));
+  }
   std::uint32_t serial = 0;
   std::from_chars(journal.packet.data(), journal.packet.data() + journal.packet.size(), serial, 16);
   for (std::uint32_t attempt = 0; attempt < kNameTries; ++attempt) {
     const std::string name = folder + Hex8(serial + attempt) + std::string(kPacketSuffix);
     std::unique_ptr<SequentialFile> other;
     const Status taken = env_.OpenForReading(name, &other);
-    if (!taken.IsNotFound()) {
-      if (taken.ok() || taken.IsAbsent()) continue;  // another file has that name
-      return taken;
+    other.reset();
+    if (taken.ok()) {
+      // A rename in two steps cut between them: posted under this name.
+      bool same = false;
+      FILEROLL_TRY(env_.SameFile(journal.staged, name, &same));
+      if (!same) continue;
+      const Status removed = env_.RemoveFile(journal.staged);
+      if (!removed.ok() && !removed.IsNotFound()) return removed;
+      return env_.SyncFolder(folder).Of(folder);
     }
+    if (taken.IsAbsent() && !taken.IsNotFound()) continue;  // a folder or device of that name
+    if (!taken.IsNotFound()) return taken;
     const Status renamed = env_.RenameNoReplace(journal.staged, name);
     if (!renamed.ok()) {
-      std::unique_ptr<SequentialFile> staged;
-      const Status there = env_.OpenForReading(journal.staged, &staged);
-      if (!there.IsNotFound()) return there.ok() ? renamed : there;
+      const Status left = env_.OpenForReading(journal.staged, &staged);
+      if (!left.IsNotFound()) return left.ok() ? renamed : left;
     }
     placed_ = name;
     return env_.SyncFolder(folder).Of(folder);
@@ -181,7 +201,7 @@ Status PacketPost::PutInPlace(const Journal& journal) {
 }
 
 Status PacketPost::RemoveJournal() {
-  const std::string path = nodeDir_ + kJournalFileName;
+  const std::string path = JournalPath();
   const Status removed = env_.RemoveFile(path);
   if (!removed.ok() && !removed.IsNotFound()) return removed;
   // Gone for good: a journal that came back after later appends would undo them.
@@ -191,7 +211,7 @@ Status PacketPost::RemoveJournal() {
 void PacketPost::Discard() {
   if (journal_) {
     (void)env_.RemoveFile(journal_->staged);
-    if (!journal_->append.tail.empty()) (void)env_.RemoveFile(nodeDir_ + kJournalFileName);
+    if (Journaled()) (void)env_.RemoveFile(JournalPath());
   }
 }
 

@@ -63,6 +63,12 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
     FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &packet, &msgSize));
     pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
+    // The journal names the staged packet for runs started in any folder.
+    if (!IsAbsolutePath(pktDir)) {
+      std::string current;
+      FILEROLL_TRY(env.CurrentFolder(&current));
+      pktDir = InFolder(current, pktDir);
+    }
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
@@ -172,7 +178,8 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   }
   outcome.areas = AreaCount(entries);
   place = "report";
-  commit.RemoveLeftovers(seen, ctx.paths.supportDir);
+  // A dry run holds no lock by now, and leaves every file as it is.
+  if (!line.dryRun) commit.RemoveLeftovers(seen, ctx.paths.supportDir);
   ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
   if (toConsole) {

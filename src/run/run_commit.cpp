@@ -16,14 +16,25 @@ void RunCommit::RemoveLeftovers(const SeenList& seen, const std::string& nodeDir
 
 Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {
   FILEROLL_TRY(report.Publish(env_));
-  if (post == nullptr) return seen.Commit();
+  if (post == nullptr) return KeptWhenInDoubt(seen.Commit(), seen, nullptr);
   AppendPlan plan;
   FILEROLL_TRY(seen.PlanCommit(&plan));
   FILEROLL_TRY(post->Stage(*report.copy(), plan));
-  FILEROLL_TRY(seen.Commit(plan));
+  FILEROLL_TRY(KeptWhenInDoubt(seen.Commit(plan), seen, post));
   post->Committed();
-  committed_ = true;
+  keepReport_ = true;
   return post->Deliver().About("cannot post ");
+}
+
+Status RunCommit::KeptWhenInDoubt(Status appended, const SeenList& seen, PacketPost* post) {
+  if (appended.ok() || !seen.AppendInDoubt()) return appended;
+  // The list may hold the run's names: without the report (and the post)
+  // those TICs would never be announced.
+  keepReport_ = true;
+  if (post == nullptr) return Status::Failed(appended.message(), "the report is kept, as the seen-list may hold its TICs");
+  post->KeepForNextRun();
+  return Status::Failed(appended.message(), "the report, " + std::string(kJournalFileName) +
+                                                 " and the staged packet are kept for the next run");
 }
 
 Status RunCommit::NothingNew(SeenList& seen) {
@@ -37,7 +48,7 @@ Status RunCommit::NothingNew(SeenList& seen) {
 
 Status RunCommit::Abandon(Status failure) {
   bool removed = false;
-  if (!failure.IsLocked() && !committed_) (void)RemoveReport(&removed);
+  if (!failure.IsLocked() && !keepReport_) (void)RemoveReport(&removed);
   return failure;
 }
 

@@ -37,16 +37,20 @@ class RunCommit {
   // The run failed: returns `failure` after removing whatever stands at
   // OutPutName, unless another run holds the seen-list (its report must
   // survive until it is posted) or this run's names are recorded already
-  // (only its packet is not in place yet: the next run puts it there).
+  // (only its packet is not in place yet: the next run puts it there) or
+  // may be (the append failed and so did its undo).
   Status Abandon(Status failure);
 
  private:
   Status RemoveReport(bool* removed);
+  // `appended` unless it failed leaving the seen-list in doubt: then the
+  // report and the post are kept, and the failure says so.
+  Status KeptWhenInDoubt(Status appended, const SeenList& seen, PacketPost* post);
 
   Env& env_;
   std::string outPutName_;
   bool toConsole_;
-  bool committed_ = false;  // the seen-list has the run's names: nothing to undo
+  bool keepReport_ = false;  // the seen-list has (or may have) the run's names
 };
 
 }  // namespace fileroll
