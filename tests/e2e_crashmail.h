@@ -45,6 +45,11 @@ long Logged(const std::string& log, const std::string& label);
 // The counts after `label` over every toss in the log, added up.
 long LoggedTotal(const std::string& log, const std::string& label);
 
+// A toss as it should be: every message of the echo has its own MSGID,
+// none went to BAD or DEFAULT, and crashmail logged no bad message and no
+// dupe.
+void ExpectCleanTosses(const Tosser& tosser);
+
 // The stored texts with the kludges before and the tail after the report
 // taken off, joined; checks each tail as crashmail leaves it (it drops the
 // AREA line and, without IMPORTSEENBY, SEEN-BY), with the origin line of

@@ -226,7 +226,7 @@ int Opening(int call, int dirFd, const char* path, int flags, Make make) {
   Entry e(call);
   Join(dirFd, path, e.path, sizeof e.path);
   e.Decide();
-  if (e.Fails()) return -1;
+  if (e.Fails()) return e.Done(-1);
   const int fd = make();
   if (fd >= 0) {
     e.inode = FdInode(fd);
@@ -249,7 +249,7 @@ auto OnFd(int call, int fd, Make make) -> decltype(make()) {
   FdPath(fd, e.path, sizeof e.path);
   e.inode = FdInode(fd);
   e.Decide();
-  if (e.Fails()) return -1;
+  if (e.Fails()) return e.Done(static_cast<decltype(make())>(-1));
   return e.Done(make());
 }
 
@@ -263,7 +263,7 @@ int OnNames(int call, int fromDir, const char* from, int toDir, const char* to, 
   // A link made from a descriptor's /proc name: log the file it names.
   if (strncmp(e.path, "/proc/self/fd/", 14) == 0) FdPath(atoi(e.path + 14), e.path, sizeof e.path);
   e.Decide();
-  if (e.Fails()) return -1;
+  if (e.Fails()) return e.Done(-1);
   return e.Done(make());
 }
 
