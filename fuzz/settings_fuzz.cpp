@@ -26,24 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(loaded.ok() || (namesCharset && loaded.message().starts_with(path + ": CHARSET \"")));
   FUZZ_CHECK(console.str() == "\r\n");
   if (!loaded.ok()) return 0;
-  FUZZ_CHECK(settings.View <= 3);
-  FUZZ_CHECK(settings.Header == 1 || settings.Header == 2);
-  FUZZ_CHECK(namesCharset || settings.ReportCharset == Charset::kCp866);
+  FUZZ_CHECK(settings.view <= 3);
+  FUZZ_CHECK(settings.headerStyle == 1 || settings.headerStyle == 2);
+  FUZZ_CHECK(namesCharset || settings.reportCharset == Charset::kCp866);
   // A switch leaves its default only through a line that names it.
   const Settings defaults;
   const struct {
     const char* key;
     bool value, fallback;
-  } switches[] = {{"SHNOTFOUND", settings.ShNotFound, defaults.ShNotFound},
-                  {"USELDESC", settings.UseLDesc, defaults.UseLDesc},
-                  {"SHOWADESC", settings.ShowADesc, defaults.ShowADesc},
-                  {"CUTDESC", settings.CutDesc, defaults.CutDesc},
-                  {"AFTFESTAT", settings.AftFEStat, defaults.AftFEStat},
-                  {"USEDUPES", settings.UseDupes, defaults.UseDupes},
-                  {"HOLDFILES", settings.HoldFiles, defaults.HoldFiles},
-                  {"SORT", settings.SortByName, defaults.SortByName},
-                  {"LONGNAMES", settings.LongNames, defaults.LongNames},
-                  {"TICAREADESC", settings.TicAreaDesc, defaults.TicAreaDesc}};
+  } switches[] = {{"SHNOTFOUND", settings.showMissing, defaults.showMissing},
+                  {"USELDESC", settings.useLongDesc, defaults.useLongDesc},
+                  {"SHOWADESC", settings.showAreaDesc, defaults.showAreaDesc},
+                  {"CUTDESC", settings.cutDesc, defaults.cutDesc},
+                  {"AFTFESTAT", settings.showAreaStats, defaults.showAreaStats},
+                  {"USEDUPES", settings.useSeenList, defaults.useSeenList},
+                  {"HOLDFILES", settings.holdMissing, defaults.holdMissing},
+                  {"SORT", settings.sortByName, defaults.sortByName},
+                  {"LONGNAMES", settings.longNames, defaults.longNames},
+                  {"TICAREADESC", settings.ticAreaDesc, defaults.ticAreaDesc}};
   for (const auto& s : switches) {
     if (upper.find(s.key) == std::string::npos) FUZZ_CHECK(s.value == s.fallback);
   }

@@ -33,14 +33,14 @@ TEST(PacketSettings, KeysInAnyCaseTextValuesAsGiven) {
       "TOX nobody",
       "MSGSIZE\t9000",
   });
-  EXPECT_EQ(s.PktDir, "/var/spool/ftn/Local In");
-  EXPECT_EQ(s.Echo, "R50.NewFiles");
-  EXPECT_EQ(s.From, "Vasya  Pupkin");  // the first line of a key wins
-  EXPECT_EQ(s.Subject, "\xAD\xAE\xA2\xEB\xA5 @@@@date");
-  EXPECT_EQ(s.To, "All");               // TOX is no key
-  EXPECT_EQ(s.MsgSize, "14000");        // only the blank separates a key
+  EXPECT_EQ(s.pktDir, "/var/spool/ftn/Local In");
+  EXPECT_EQ(s.echo, "R50.NewFiles");
+  EXPECT_EQ(s.from, "Vasya  Pupkin");  // the first line of a key wins
+  EXPECT_EQ(s.subject, "\xAD\xAE\xA2\xEB\xA5 @@@@date");
+  EXPECT_EQ(s.to, "All");               // TOX is no key
+  EXPECT_EQ(s.msgSize, "14000");        // only the blank separates a key
   EXPECT_TRUE(s.WasGiven(PacketKey::kOrigin));
-  EXPECT_EQ(s.Origin, "");
+  EXPECT_EQ(s.origin, "");
   EXPECT_FALSE(s.WasGiven(PacketKey::kTo));
   EXPECT_TRUE(s.Enabled());
   EXPECT_FALSE(Apply({"ECHO X", "ADDRESS 2:5020/1234", "PKTDIRX y"}).Enabled());

@@ -32,38 +32,38 @@ TEST(Settings, NumericKeysKeepLowBitsAndFallBack) {
   };
   for (const Case& c : cases) {
     const Settings s = Apply({c.line});
-    EXPECT_EQ(s.View, c.view) << c.line;
-    EXPECT_EQ(s.Header, c.header) << c.line;
-    EXPECT_EQ(s.CSize, c.csize) << c.line;
+    EXPECT_EQ(s.view, c.view) << c.line;
+    EXPECT_EQ(s.headerStyle, c.header) << c.line;
+    EXPECT_EQ(s.continuationLimit, c.csize) << c.line;
   }
-  EXPECT_EQ(Apply({"VIEW 2", "VIEW 0"}).View, 0);
+  EXPECT_EQ(Apply({"VIEW 2", "VIEW 0"}).view, 0);
 }
 
 TEST(Settings, SwitchesOnlyMoveAwayFromTheirDefaults) {
   const Settings defaults;
-  EXPECT_FALSE(Apply({"   SORT   ext   anything"}).SortByName);
-  EXPECT_FALSE(Apply({"SORT EXT", "SORT NAME"}).SortByName);
-  EXPECT_TRUE(Apply({"CUTDESC YES", "CUTDESC NO"}).CutDesc);
-  EXPECT_TRUE(Apply({"SHNOTFOUND YES"}).ShNotFound);
-  EXPECT_FALSE(Apply({"SHNOTFOUND Y"}).ShNotFound);
-  EXPECT_FALSE(Apply({"HOLDFILES no"}).HoldFiles);
-  EXPECT_FALSE(Apply({"SHOWADESC NO"}).ShowADesc);
-  EXPECT_FALSE(Apply({"AFTFESTAT NO"}).AftFEStat);
-  EXPECT_FALSE(Apply({"USEDUPES NO"}).UseDupes);
-  EXPECT_FALSE(Apply({"USELDESC NO"}).UseLDesc);
-  EXPECT_TRUE(Apply({"USELDESC YES"}).UseLDesc);
+  EXPECT_FALSE(Apply({"   SORT   ext   anything"}).sortByName);
+  EXPECT_FALSE(Apply({"SORT EXT", "SORT NAME"}).sortByName);
+  EXPECT_TRUE(Apply({"CUTDESC YES", "CUTDESC NO"}).cutDesc);
+  EXPECT_TRUE(Apply({"SHNOTFOUND YES"}).showMissing);
+  EXPECT_FALSE(Apply({"SHNOTFOUND Y"}).showMissing);
+  EXPECT_FALSE(Apply({"HOLDFILES no"}).holdMissing);
+  EXPECT_FALSE(Apply({"SHOWADESC NO"}).showAreaDesc);
+  EXPECT_FALSE(Apply({"AFTFESTAT NO"}).showAreaStats);
+  EXPECT_FALSE(Apply({"USEDUPES NO"}).useSeenList);
+  EXPECT_FALSE(Apply({"USELDESC NO"}).useLongDesc);
+  EXPECT_TRUE(Apply({"USELDESC YES"}).useLongDesc);
   const Settings ignored = Apply({"NO ", "# VIEW 3", "VIE 3", ""});
-  EXPECT_EQ(ignored.View, defaults.View);
-  EXPECT_TRUE(ignored.SortByName && ignored.UseDupes && ignored.HoldFiles && !ignored.CutDesc);
+  EXPECT_EQ(ignored.view, defaults.view);
+  EXPECT_TRUE(ignored.sortByName && ignored.useSeenList && ignored.holdMissing && !ignored.cutDesc);
 }
 
 TEST(Settings, KeysOfTodaysTics) {
   const Settings defaults;
-  EXPECT_FALSE(defaults.LongNames || defaults.TicAreaDesc);
-  EXPECT_EQ(defaults.ReportCharset, Charset::kCp866);
-  EXPECT_TRUE(Apply({"longnames yes", "LONGNAMES NO"}).LongNames);
-  EXPECT_FALSE(Apply({"LONGNAMES Y"}).LongNames);
-  EXPECT_TRUE(Apply({"TicAreaDesc Yes"}).TicAreaDesc);
+  EXPECT_FALSE(defaults.longNames || defaults.ticAreaDesc);
+  EXPECT_EQ(defaults.reportCharset, Charset::kCp866);
+  EXPECT_TRUE(Apply({"longnames yes", "LONGNAMES NO"}).longNames);
+  EXPECT_FALSE(Apply({"LONGNAMES Y"}).longNames);
+  EXPECT_TRUE(Apply({"TicAreaDesc Yes"}).ticAreaDesc);
   struct Case {
     std::initializer_list<std::string> lines;
     Charset charset;
@@ -73,7 +73,7 @@ TEST(Settings, KeysOfTodaysTics) {
       {{"CHARSET CP1251 words after it"}, Charset::kCp1251},
       {{"CHARSET UTF-8", "CHARSET CP866"}, Charset::kCp866},  // the last line wins
   };
-  for (const Case& c : cases) EXPECT_EQ(Apply(c.lines).ReportCharset, c.charset) << *c.lines.begin();
+  for (const Case& c : cases) EXPECT_EQ(Apply(c.lines).reportCharset, c.charset) << *c.lines.begin();
 }
 
 // The value is named as written, and the file as it was read; the lines
@@ -91,7 +91,7 @@ TEST(Settings, AnUnknownCharsetFailsNamingKeyAndValue) {
   std::ostringstream console;
   EXPECT_EQ(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).message(),
             dir / "fileroll.cfg: CHARSET \"Latin1\"" + reason);
-  EXPECT_EQ(s.View, 2);
+  EXPECT_EQ(s.view, 2);
 }
 
 TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {
@@ -105,9 +105,9 @@ TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {
   EXPECT_EQ(console.str(), "\r\n");
   testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\nHEADER 1\rCSIZE 3\r\n");
   EXPECT_TRUE(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).ok());
-  EXPECT_EQ(s.View, 2);
-  EXPECT_EQ(s.Header, 1);
-  EXPECT_EQ(s.CSize, 3);
+  EXPECT_EQ(s.view, 2);
+  EXPECT_EQ(s.headerStyle, 1);
+  EXPECT_EQ(s.continuationLimit, 3);
 }
 
 TEST(Borders, FileBytesReplaceLeadingEntriesOnly) {

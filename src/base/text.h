@@ -17,8 +17,8 @@ std::string Cut(std::string_view text, std::size_t max = kMaxText);
 
 struct Word {
   std::string text;
-  // Position (1-based) just after the word: the space ending it, or length+1.
-  std::size_t WordEnd = 1;
+  // Where the word ends in the text: the space after it, or the length.
+  std::size_t end = 0;
 };
 
 // The first space-delimited word of a text, after leading spaces.
@@ -28,8 +28,8 @@ Word FirstWord(std::string_view text);
 // of every TIC line, so it builds no strings.
 bool FirstWordIs(std::string_view text, std::string_view upperWord);
 
-// The first letter of a key that may open the line (in column 1, or in
-// column 2 after one blank), upper-cased; a key can only match if it starts
+// The first letter of a key that may open the line (its first byte, or the
+// second after one blank), upper-cased; a key can only match if it starts
 // with this letter.
 inline char KeyLetter(std::string_view line) {
   const std::size_t at = !line.empty() && line[0] == ' ' ? 1 : 0;
@@ -37,8 +37,8 @@ inline char KeyLetter(std::string_view line) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
 }
 
-// The text from 1-based position `pos` to its end; empty past the end.
-std::string_view RestFrom(std::string_view text, std::size_t pos);
+// The text from offset `at` to its end; empty past the end.
+std::string_view RestAt(std::string_view text, std::size_t at);
 
 std::string UpperCase(std::string_view text);
 

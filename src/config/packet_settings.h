@@ -27,18 +27,18 @@ enum class PacketKey : std::size_t {
 
 // The values as the file gives them: bytes, case kept.
 struct PacketSettings {
-  std::string PktDir;
-  std::string Echo;
-  std::string Address;
-  std::string From = "FileRoll";
-  std::string To = "All";
-  std::string Subject = "New files";
-  std::string Origin;  // when not given: the From value
-  std::string PktPassword;
-  std::string MsgSize = "14000";
-  std::bitset<static_cast<std::size_t>(PacketKey::kCount)> Given;
+  std::string pktDir;
+  std::string echo;
+  std::string address;
+  std::string from = "FileRoll";
+  std::string to = "All";
+  std::string subject = "New files";
+  std::string origin;  // when not given: the value of FROM
+  std::string pktPassword;
+  std::string msgSize = "14000";
+  std::bitset<static_cast<std::size_t>(PacketKey::kCount)> given;
 
-  bool WasGiven(PacketKey key) const { return Given[static_cast<std::size_t>(key)]; }
+  bool WasGiven(PacketKey key) const { return given[static_cast<std::size_t>(key)]; }
   // Whether the report is to be posted as a packet at all.
   bool Enabled() const { return WasGiven(PacketKey::kPktDir); }
 };

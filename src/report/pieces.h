@@ -14,8 +14,8 @@ namespace fileroll {
 // A run of `n` copies of one character.
 inline std::string Run(std::size_t n, char c) { return std::string(n, c); }
 
-// `Indent` followed by one border character: how most framed lines begin.
-inline std::string Indented(char border) { return std::string(Indent) + border; }
+// `kIndent` followed by one border character: how most framed lines begin.
+inline std::string Indented(char border) { return std::string(kIndent) + border; }
 
 // A text filled with spaces to `width`; a longer one is written whole, since
 // a cut number would be a wrong number.

@@ -7,21 +7,21 @@ namespace fileroll {
 
 void WritePlainList(const Settings& settings, const EntryList& entries, PassState& state, ReportFile& out) {
   const std::int64_t count = FileCount(entries);
-  for (std::int64_t i = 1; i <= count; ++i) {
-    const FileEntry& entry = FetchEntry(entries, i);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const FileEntry& entry = EntryAt(entries, i);
     out.MarkBreak();
-    out.Write("        " + FitText(entry.Area, 35, '.') + "  ");
-    const Charset of = TicTextCharset(entry.FileName, settings.ReportCharset);
-    if (settings.LongNames && CharacterCount(entry.FileName, of) > kNameField) {
-      out.Write(entry.FileName, of);
+    out.Write("        " + FitText(entry.area, 35, '.') + "  ");
+    const Charset of = TicTextCharset(entry.fileName, settings.reportCharset);
+    if (settings.longNames && CharacterCount(entry.fileName, of) > kNameField) {
+      out.Write(entry.fileName, of);
       out.Put(' ');
-      out.Line(Grouped(entry.Size));
+      out.Line(Grouped(entry.size));
     } else {
-      out.Fitted(entry.FileName, kNameField + 1, ' ', of);
-      out.Line(RightAlign(Grouped(entry.Size), 12));
+      out.Fitted(entry.fileName, kNameField + 1, ' ', of);
+      out.Line(RightAlign(Grouped(entry.size), 12));
     }
-    ++state.TotalFiles;
-    state.TotalBytes += entry.Size;
+    ++state.totalFiles;
+    state.totalBytes += entry.size;
   }
 }
 

@@ -22,20 +22,20 @@ std::string Time(const MacroValues& v, char) {
 }
 
 std::string DayName(const MacroValues& v) {
-  return std::string(DayNames[static_cast<std::size_t>(v.env.Now().weekday) % 7]);
+  return std::string(kDayNames[static_cast<std::size_t>(v.env.Now().weekday) % 7]);
 }
 
 std::string DayFitted(const MacroValues& v, char) { return FitText(DayName(v), 10, ' '); }
 std::string Day(const MacroValues& v, char) { return DayName(v); }
 
 std::string BytesFitted(const MacroValues& v, char) {
-  return FitText(Grouped(v.TotalBytes), 10, ' ');
+  return FitText(Grouped(v.totalBytes), 10, ' ');
 }
-std::string Bytes(const MacroValues& v, char) { return Grouped(v.TotalBytes); }
+std::string Bytes(const MacroValues& v, char) { return Grouped(v.totalBytes); }
 std::string FilesFitted(const MacroValues& v, char) {
-  return FitText(Grouped(v.TotalFiles), 10, ' ');
+  return FitText(Grouped(v.totalFiles), 10, ' ');
 }
-std::string Files(const MacroValues& v, char) { return Grouped(v.TotalFiles); }
+std::string Files(const MacroValues& v, char) { return Grouped(v.totalFiles); }
 
 // '@' is the current drive (0), A to Z in either case are 1 to 26; any other
 // character gives a number that names no drive, which shows 0.
@@ -70,7 +70,7 @@ std::span<const Macro> EndMacros() { return kMacros; }
 std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
                            const MacroValues& values, bool mapSoftChars) {
   if (mapSoftChars) MapSoftChars(line);
-  // 0-based: the last character is never a macro start.
+  // The last character is never a macro start.
   for (std::size_t pos = 0; pos + 1 < line.size(); ++pos) {
     while (pos + 1 < line.size() && line[pos] != '@') ++pos;
     for (const Macro& macro : macros) {

@@ -47,7 +47,7 @@ int Fail(std::ostream& errors, const Status& failure) {
 // so that it never undoes what later runs recorded.
 Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post,
                    bool* posting) {
-  const PacketSettings& settings = ctx.settings.Packet;
+  const PacketSettings& settings = ctx.settings.packet;
   Env& env = *ctx.env;
   *posting = settings.Enabled();
   Post packet;
@@ -55,11 +55,11 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   std::string pktDir;
   if (*posting) {
     FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
-    pktDir = WithSeparator(settings.PktDir);
+    pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-    packet.charset = ctx.settings.ReportCharset;
+    packet.charset = ctx.settings.reportCharset;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
@@ -74,7 +74,7 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
 // and the report.
 Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
               EntryList& entries, DescStore& descriptions) {
-  FolderLookup filesLookup(files, ctx.paths.FilesPath);
+  FolderLookup filesLookup(files, ctx.paths.filesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
   // are read and the first TICs are read: only a name not on disk as it is
   // waits for the listing. With one, the folder is listed only if a name
@@ -85,7 +85,7 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   const bool unfinishedPost = post != nullptr && post->HasJournal();
-  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+  if (ctx.settings.useSeenList && (names.size() > 0 || unfinishedPost)) {
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
@@ -105,31 +105,31 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
   std::optional<PacketPost> post;
   bool posting = false;
   FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
-  FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
+  FILEROLL_TRY(LoadBorders(env, ctx.borders, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
   // touched: a typo must not pass for a quiet week.
   std::unique_ptr<Folder> tics, files;
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.TicPath, &tics));
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.ticPath, &tics));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.filesPath, &files));
 
   place = "TIC scan";
   SeenList seen;
   EntryList entries;
-  DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
+  DescStore descriptions(env, FolderOf(ctx.paths.outPutName));
   FILEROLL_TRY(TakeIn(ctx, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
   seen.EndLookups();
   if (FileCount(entries) == 0) return commit.NothingNew(seen);
 
   place = "ordering";
-  if (ctx.settings.LongNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName, ctx.readers);
+  if (ctx.settings.longNames) {
+    OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers);
   } else {
-    OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
+    OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   }
   place = "report";
   commit.RemoveLeftovers(seen);
-  ReportFile report(ctx.paths.OutPutName);
+  ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
   FILEROLL_TRY(report.Create(env));
   FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
