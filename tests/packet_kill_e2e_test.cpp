@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <set>
@@ -32,11 +33,21 @@ using testing::SyscallFault;
 constexpr int kNewTics = 4;
 constexpr int kEarlierTics = 2;
 
+enum class SeenList { kNone, kPlain, kDosMarks };
+
 struct Shape {
   const char* name;
-  bool post;         // PKTDIR set
-  bool earlierPost;  // a run posted, and crashmail tossed it, before
+  bool post;          // PKTDIR set
+  bool earlierPost;   // a run posted, and crashmail tossed it, before
+  SeenList seenList;  // before the first run: none, one name, or one name
+                      // and more 0x1A marks than the new names fill
 };
+
+// The seen-list without the 0x1A marks a DOS editor left at its end.
+std::string WithoutMarks(std::string seen) {
+  while (!seen.empty() && seen.back() == '\x1A') seen.pop_back();
+  return seen;
+}
 
 // What happens to the chosen call.
 struct Disturbance {
@@ -67,8 +78,8 @@ std::multiset<std::string> Bases(char letter, int count) {
   return bases;
 }
 
-// A node with one TIC seen, kEarlierTics posted before when the shape says
-// so, and kNewTics new ones.
+// A node with one TIC seen unless the shape has no seen-list, kEarlierTics
+// posted before when the shape says so, and kNewTics new ones.
 class DisturbedNode {
  public:
   explicit DisturbedNode(const Shape& shape) : shape_(shape), tosser_("2:5020/1234", "NEWFILES") {
@@ -77,8 +88,11 @@ class DisturbedNode {
                   shape.post ? testing::Lines({"VIEW 1", "PKTDIR " + tosser_.Inbound(), "ECHO NEWFILES",
                                                "ADDRESS 2:5020/1234", "ORIGIN Test node"})
                              : testing::Lines({"VIEW 1"}));
-    node_.Support("fileroll.dup", testing::Lines({testing::TicBase('O', 0)}));
-    node_.Announce(testing::TicBase('O', 0));
+    if (shape.seenList != SeenList::kNone) {
+      const std::string marks(shape.seenList == SeenList::kDosMarks ? 64 : 0, '\x1A');
+      node_.Support("fileroll.dup", testing::Lines({testing::TicBase('O', 0)}) + marks);
+      node_.Announce(testing::TicBase('O', 0));
+    }
     if (shape.earlierPost) {
       for (const std::string& base : Bases('E', kEarlierTics)) node_.Announce(base, "AREA0");
       const testing::ProgramResult earlier = node_.Run();
@@ -108,7 +122,7 @@ class DisturbedNode {
   // Runs with `fault`, tosses, runs undisturbed and tosses again, and
   // checks what each step leaves.
   void DisturbAndRecover(const SyscallFault& fault) {
-    const std::string seenBefore = ReadFile(node_.Dup());
+    const std::string seenBefore = WithoutMarks(ReadFile(node_.Dup()));
     const std::string reportBefore = FileExists(node_.Report()) ? ReadFile(node_.Report()) : "";
     const std::multiset<std::string> fresh = Bases('K', kNewTics);
 
@@ -120,7 +134,7 @@ class DisturbedNode {
       EXPECT_TRUE(disturbed.err.starts_with("fileroll: ")) << disturbed.err;
       EXPECT_EQ(std::count(disturbed.err.begin(), disturbed.err.end(), '\n'), 1) << disturbed.err;
     }
-    const std::string seen = ReadFile(node_.Dup());
+    const std::string seen = WithoutMarks(ReadFile(node_.Dup()));
     ASSERT_TRUE(seen.starts_with(seenBefore)) << "the seen-list lost lines";
     const std::string gained = seen.substr(seenBefore.size());
     const std::string report = FileExists(node_.Report()) ? ReadFile(node_.Report()) : "";
@@ -146,7 +160,7 @@ class DisturbedNode {
  private:
   void ExpectEveryTicOnce() const {
     std::multiset<std::string> all = Bases('K', kNewTics);
-    all.insert(testing::TicBase('O', 0));
+    if (shape_.seenList != SeenList::kNone) all.insert(testing::TicBase('O', 0));
     if (shape_.earlierPost) all.merge(Bases('E', kEarlierTics));
     EXPECT_EQ(testing::SeenNames(ReadFile(node_.Dup())), all);
     EXPECT_FALSE(FileExists(node_.dir / "fileroll.jnl"));
@@ -186,11 +200,13 @@ TEST_P(PacketKill, ADisturbedCallThenAnUndisturbedRunReportAndPostEveryTicOnce) 
     calls = twin.Calls(twin.Run({}));
   }
   int cases = 0;
+  std::string tally;
   for (const CallAt& at : kCalls) {
     const auto count = std::count_if(calls.begin(), calls.end(), [&at](const testing::Syscall& c) {
       return c.call == at.call &&
              (c.path.find(at.part) != std::string::npos || c.path2.find(at.part) != std::string::npos);
     });
+    if (count > 0) tally += std::string(" ") + at.call + " " + std::to_string(count);
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(std::string(disturbance.name) + " " + at.call + " " + std::to_string(n) + " " + at.part);
       DisturbedNode node(shape);
@@ -200,12 +216,14 @@ TEST_P(PacketKill, ADisturbedCallThenAnUndisturbedRunReportAndPostEveryTicOnce) 
     }
   }
   EXPECT_GT(cases, 0) << "the run made none of the calls";
+  std::printf("%s at %d calls:%s\n", disturbance.name, cases, tally.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PacketKill,
-    ::testing::Combine(::testing::Values(Shape{"Posting", true, false}, Shape{"PostingAfterAnEarlierPost", true, true},
-                                         Shape{"WithoutPktdir", false, false}),
+    ::testing::Combine(::testing::Values(Shape{"PostingOverDosMarks", true, false, SeenList::kDosMarks},
+                                         Shape{"PostingAfterAnEarlierPost", true, true, SeenList::kPlain},
+                                         Shape{"WithoutPktdirOnANewNode", false, false, SeenList::kNone}),
                        ::testing::Values(Disturbance{"KilledOnEntering", "kill"},
                                          Disturbance{"FailingWithEIO", "5"})),
     [](const auto& info) {
