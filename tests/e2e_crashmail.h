@@ -19,6 +19,9 @@ class Tosser {
  public:
   Tosser(const std::string& address, const std::string& echo);
 
+  // The tosser's own folder, which holds all it keeps.
+  const std::string& Folder() const { return dir_.path(); }
+
   // The folder crashmail tosses, where FileRoll's PKTDIR points.
   std::string Inbound() const { return dir_ / "in"; }
 

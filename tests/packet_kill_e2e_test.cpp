@@ -12,10 +12,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "e2e_crashmail.h"
@@ -72,6 +75,38 @@ const CallAt kCalls[] = {
     {"unlink", ""},    {"unlinkat", ""},
 };
 
+// Every folder and file under `root` but the entry `kept` (the program),
+// put back as they were before each case: copying the program for each
+// node would cost more than the runs.
+class FolderState {
+ public:
+  FolderState(std::string root, std::string kept) : root_(std::move(root)), kept_(std::move(kept)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+      const std::string relative = std::filesystem::relative(entry.path(), root_).string();
+      if (relative == kept_) continue;
+      if (entry.is_directory()) {
+        folders_.push_back(relative);
+      } else {
+        files_.emplace_back(relative, ReadFile(entry.path().string()));
+      }
+    }
+  }
+
+  void Restore() const {
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+      if (entry.path().filename() != kept_) std::filesystem::remove_all(entry.path());
+    }
+    for (const std::string& folder : folders_) testing::MakeDir(root_ + folder);
+    for (const auto& [file, bytes] : files_) testing::WriteFile(root_ + file, bytes);
+  }
+
+ private:
+  std::string root_;
+  std::string kept_;
+  std::vector<std::string> folders_;
+  std::vector<std::pair<std::string, std::string>> files_;
+};
+
 std::multiset<std::string> Bases(char letter, int count) {
   std::multiset<std::string> bases;
   for (int i = 0; i < count; ++i) bases.insert(testing::TicBase(letter, i));
@@ -100,6 +135,16 @@ class DisturbedNode {
       Toss();
     }
     for (int i = 0; i < kNewTics; ++i) node_.Announce(testing::TicBase('K', i), "AREA" + std::to_string(i % 2));
+  }
+
+  // What the node and the tosser hold now, to go back to.
+  void Save() {
+    nodeState_.emplace(node_.dir.path(), "fileroll");
+    tosserState_.emplace(tosser_.Folder(), "");
+  }
+  void Restore() const {
+    nodeState_->Restore();
+    tosserState_->Restore();
   }
 
   testing::ProgramResult Run(const SyscallFault& fault) const {
@@ -181,6 +226,8 @@ class DisturbedNode {
   Shape shape_;
   E2eNode node_;
   testing::Tosser tosser_;
+  std::optional<FolderState> nodeState_;
+  std::optional<FolderState> tosserState_;
 };
 
 class PacketKill : public ::testing::TestWithParam<std::tuple<Shape, Disturbance>> {};
@@ -194,11 +241,9 @@ TEST_P(PacketKill, ADisturbedCallThenAnUndisturbedRunReportAndPostEveryTicOnce) 
   // own, which the Release and sanitizer builds run.
   if (std::getenv("FILEROLL_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "too slow under the test wrapper";
 
-  std::vector<testing::Syscall> calls;
-  {
-    DisturbedNode twin(shape);
-    calls = twin.Calls(twin.Run({}));
-  }
+  DisturbedNode node(shape);
+  node.Save();
+  const std::vector<testing::Syscall> calls = node.Calls(node.Run({}));
   int cases = 0;
   std::string tally;
   for (const CallAt& at : kCalls) {
@@ -209,7 +254,7 @@ TEST_P(PacketKill, ADisturbedCallThenAnUndisturbedRunReportAndPostEveryTicOnce) 
     if (count > 0) tally += std::string(" ") + at.call + " " + std::to_string(count);
     for (int n = 1; n <= count; ++n) {
       SCOPED_TRACE(std::string(disturbance.name) + " " + at.call + " " + std::to_string(n) + " " + at.part);
-      DisturbedNode node(shape);
+      node.Restore();
       node.DisturbAndRecover({at.call, n, disturbance.action, at.part});
       ++cases;
       if (HasFatalFailure()) return;
