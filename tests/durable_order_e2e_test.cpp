@@ -101,8 +101,12 @@ TEST(DurableOrder, EachFileIsSyncedBeforeItsNameCountsAndEachNameBeforeTheNextSt
     const std::size_t seenSynced = FindCall(
         calls, appended, [seenInode](const Syscall& c) { return testing::Syncs(c) && c.inode == seenInode; });
     ASSERT_LT(seenSynced, calls.size()) << "the seen-list never synced after its append";
+    const std::size_t posted = FindCall(calls, 0, [&node](const Syscall& c) {
+      return testing::Names(c) && c.path2.starts_with(node.dir / "pkt/") && c.path2.ends_with(".pkt");
+    });
     if (!shape.seenList) {
-      EXPECT_TRUE(FolderSyncedBetween(calls, node.dir.path(), appended, calls.size())) << "a new seen-list's name";
+      EXPECT_TRUE(FolderSyncedBetween(calls, node.dir.path(), appended, shape.post ? posted : calls.size()))
+          << "a new seen-list's name";
     }
     if (!shape.post) continue;
 
@@ -110,9 +114,7 @@ TEST(DurableOrder, EachFileIsSyncedBeforeItsNameCountsAndEachNameBeforeTheNextSt
     const std::size_t staged = FindCall(calls, 0, [&node](const Syscall& c) {
       return testing::Names(c) && c.path2.starts_with(node.dir / "pkt/") && c.path2.ends_with(".fileroll");
     });
-    const std::size_t posted = FindCall(calls, 0, [&node](const Syscall& c) {
-      return testing::Names(c) && c.path2.starts_with(node.dir / "pkt/") && c.path2.ends_with(".pkt");
-    });
+
     const std::size_t journalRemoved = First(calls, "unlink", node.dir / "fileroll.jnl");
     EXPECT_TRUE(SyncedBeforeNamed(calls, journalNamed)) << "the journal";
     EXPECT_TRUE(FolderSyncedBetween(calls, node.dir.path(), journalNamed, staged)) << "the journal";

@@ -25,8 +25,8 @@ struct SyscallFault {
   std::string part;
 };
 
-// `options` with the shim preloaded, logging to `log`, and `fault` planned
-// unless its call is empty.
+// `options` with the shim preloaded, logging to `log` unless it is empty,
+// and `fault` planned unless its call is empty.
 RunOptions UnderShim(RunOptions options, const std::string& log, const SyscallFault& fault = {});
 
 struct Syscall {

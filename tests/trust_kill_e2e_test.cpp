@@ -58,7 +58,6 @@ TEST(KillAnyMoment, NothingIsRecordedThatIsNotInACompleteReport) {
   testing::Inbound inbound{node};
   std::vector<int> late;
   inbound.Arrive(kFirstInbound, late);
-  const testing::TempDir logs;
 
   testing::RoundTally tally;
   for (int round = 0; round < kRounds; ++round) {
@@ -69,7 +68,7 @@ TEST(KillAnyMoment, NothingIsRecordedThatIsNotInACompleteReport) {
     node.Support("fileroll.cfg", "VIEW " + std::to_string(1 + round % 3) + "\r\n");
     testing::RoundCheck check = testing::BeforeRound(node);
     const auto result = testing::RunProgram({node.dir / "inbound", node.dir / "files", node.Report()},
-                                            testing::UnderShim(node.Options(), logs / "calls.log", fault));
+                                            testing::UnderShim(node.Options(), "", fault));
     testing::TallyRound(node, result, check, tally);
     if (HasFatalFailure()) return;
     inbound.Arrive(kArrivingEachRound, late);
