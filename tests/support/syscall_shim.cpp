@@ -56,9 +56,10 @@ enum Call {
   kCalls,
 };
 
-const char* const kNames[kCalls] = {"open",   "openat",   "write",     "pwrite", "fsync",
-                                    "fdatasync", "rename", "renameat", "renameat2", "link",
-                                    "linkat", "unlink",   "unlinkat",  "ftruncate", "close"};
+const char* const kNames[kCalls] = {
+    "open",     "openat", "write",  "pwrite", "fsync",    "fdatasync", "rename", "renameat",
+    "renameat2", "link",  "linkat", "unlink", "unlinkat", "ftruncate", "close",
+};
 
 enum Action { kNone, kKill, kKillAfter, kFail };
 
@@ -155,9 +156,10 @@ struct Entry {
   char path2[4096] = "";
   Action action = kNone;
 
-  // The fault's action, or none; a kill on entry happens here.
   explicit Entry(int c) : call(c) { pthread_once(&once, Init); }
 
+  // Takes the fault's action when this is the call it names, once its
+  // paths are known; a kill on entry happens here.
   void Decide() {
     if (fault.call != call) return;
     if (fault.part[0] != '\0' && strstr(path, fault.part) == nullptr && strstr(path2, fault.part) == nullptr) return;
