@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "test_support.h"
 
@@ -17,21 +18,28 @@ bool HaveSyscallShim() {
 #endif
 }
 
-RunOptions UnderShim(RunOptions options, const std::string& log, const SyscallFault& fault) {
+RunOptions UnderShim(RunOptions options, const std::string& log, const std::vector<SyscallFault>& faults) {
 #ifdef FILEROLL_SYSCALL_SHIM
   options.environment.emplace_back("LD_PRELOAD", FILEROLL_SYSCALL_SHIM);
 #endif
   options.environment.emplace_back("FILEROLL_SHIM_LOG", log);
-  if (!fault.call.empty()) {
-    options.environment.emplace_back("FILEROLL_SHIM_FAULT", fault.call + ' ' + std::to_string(fault.nth) + ' ' +
-                                                                fault.action + ' ' + fault.part);
+  std::string planned;
+  for (const SyscallFault& fault : faults) {
+    if (!planned.empty()) planned += ';';
+    planned += fault.call + ' ' + std::to_string(fault.nth) + ' ' + fault.action + ' ' + fault.part;
   }
+  options.environment.emplace_back("FILEROLL_SHIM_FAULT", planned);
   // AddressSanitizer wants its library first; the shim only wraps calls
   // it also passes on.
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.environment.emplace_back("ASAN_OPTIONS",
                                    std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0");
   return options;
+}
+
+RunOptions UnderShim(RunOptions options, const std::string& log, const SyscallFault& fault) {
+  return UnderShim(std::move(options), log,
+                   fault.call.empty() ? std::vector<SyscallFault>{} : std::vector<SyscallFault>{fault});
 }
 
 std::vector<Syscall> ReadSyscallLog(const std::string& log) {

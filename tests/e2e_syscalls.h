@@ -15,9 +15,9 @@ namespace fileroll::testing {
 // Whether the shim was built: false on systems other than Linux.
 bool HaveSyscallShim();
 
-// The nth call (from 1) of `call` whose path holds `part` (any path when
-// empty) gets `action`: "kill" on entry, "kill-after" once it returns, or
-// an errno number to fail with.
+// The nth call (from 1; 0: every one) of `call` whose path holds `part`
+// (any path when empty) gets `action`: "kill" on entry, "kill-after" once
+// it returns, or an errno number to fail with.
 struct SyscallFault {
   std::string call;
   int nth = 1;
@@ -26,8 +26,10 @@ struct SyscallFault {
 };
 
 // `options` with the shim preloaded, logging to `log` unless it is empty,
-// and `fault` planned unless its call is empty.
-RunOptions UnderShim(RunOptions options, const std::string& log, const SyscallFault& fault = {});
+// and `faults` planned (up to four), each counting its own calls.
+RunOptions UnderShim(RunOptions options, const std::string& log, const std::vector<SyscallFault>& faults = {});
+// With one fault, or none when its call is empty.
+RunOptions UnderShim(RunOptions options, const std::string& log, const SyscallFault& fault);
 
 struct Syscall {
   std::string call;    // "open", "openat", "write", "pwrite", "fsync", "rename", "linkat", ...

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,10 @@ struct Shape {
   bool earlierPost;   // a run posted, and crashmail tossed it, before
   SeenList seenList;  // before the first run: none, one name, or one name
                       // and more 0x1A marks than the new names fill
+  // The file system refuses a rename that keeps an existing name
+  // (renameat2 says EINVAL), so a packet gets its name by a link and an
+  // unlink.
+  bool noRenameNoReplace = false;
 };
 
 // The seen-list without the 0x1A marks a DOS editor left at its end.
@@ -148,8 +153,11 @@ class DisturbedNode {
   }
 
   testing::ProgramResult Run(const SyscallFault& fault) const {
+    std::vector<SyscallFault> faults;
+    if (!fault.call.empty()) faults.push_back(fault);
+    if (shape_.noRenameNoReplace) faults.push_back({"renameat2", 0, std::to_string(EINVAL), ""});
     return testing::RunProgram({node_.dir / "inbound", node_.dir / "files", node_.Report()},
-                               testing::UnderShim(node_.Options(), node_.dir / "calls.log", fault));
+                               testing::UnderShim(node_.Options(), node_.dir / "calls.log", faults));
   }
 
   // The calls an undisturbed run makes, by its log.
@@ -264,6 +272,10 @@ TEST_P(PacketKill, ADisturbedCallThenAnUndisturbedRunReportAndPostEveryTicOnce) 
   std::printf("%s at %d calls:%s\n", disturbance.name, cases, tally.c_str());
 }
 
+std::string ParamName(const ::testing::TestParamInfo<PacketKill::ParamType>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PacketKill,
     ::testing::Combine(::testing::Values(Shape{"PostingOverDosMarks", true, false, SeenList::kDosMarks},
@@ -271,9 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          Shape{"WithoutPktdirOnANewNode", false, false, SeenList::kNone}),
                        ::testing::Values(Disturbance{"KilledOnEntering", "kill"},
                                          Disturbance{"FailingWithEIO", "5"})),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+    ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    LinkAndUnlink, PacketKill,
+    ::testing::Combine(::testing::Values(Shape{"PostingWithoutRenameNoReplace", true, false, SeenList::kPlain, true}),
+                       ::testing::Values(Disturbance{"KilledOnEntering", "kill"})),
+    ParamName);
 
 }  // namespace
 }  // namespace fileroll

@@ -29,11 +29,11 @@ TEST(SyscallShim, LogsTheCallsThatChangeFilesAndDisturbsOnlyTheNthChosenOne) {
   node.Support("fileroll.dup", testing::Lines({"OLD"}));
   for (const char* name : {"OLD", "NEW1", "NEW2"}) node.Announce(name);
   const std::string log = node.dir / "calls.log";
-  const auto run = [&](const testing::SyscallFault& fault) {
+  const auto run = [&](const std::vector<testing::SyscallFault>& faults) {
     testing::WriteFile(node.Dup(), testing::Lines({"OLD"}));
     testing::WriteFile(log, "");
     return testing::RunProgram({node.dir / "inbound", node.dir / "files", node.Report()},
-                               testing::UnderShim(node.Options(), log, fault));
+                               testing::UnderShim(node.Options(), log, faults));
   };
 
   // Undisturbed: the report is synced, named and its folder synced; the
@@ -51,29 +51,44 @@ TEST(SyscallShim, LogsTheCallsThatChangeFilesAndDisturbsOnlyTheNthChosenOne) {
   EXPECT_EQ(fsyncs[1].inode, testing::InodeOf(node.dir.path()));
   EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const Syscall& c) { return c.ok(); }));
 
+  // The calls of one kind as logged, and how the run ended. A folder's
+  // sync that says EINVAL is taken as the best the file system can do; a
+  // taken temporary name (EEXIST) is tried again under another, a hundred
+  // times.
   struct Case {
-    testing::SyscallFault fault;
+    std::vector<testing::SyscallFault> faults;
+    const char* call;
+    std::vector<std::string> results;
     int exitCode;
-    std::vector<std::string> fsyncResults;  // as logged
+    std::string err;
   };
+  const std::string ioError = "fileroll: cannot write report " + node.Report() + ": Input/output error\n";
   const Case cases[] = {
-      {{"fsync", 2, "kill", ""}, 128 + SIGKILL, {"0", "killed"}},
-      {{"fsync", 2, "kill-after", ""}, 128 + SIGKILL, {"0", "0"}},
-      {{"fsync", 2, "5", ""}, 1, {"0", "-5"}},
-      {{"fsync", 1, "kill", "fileroll.dup"}, 128 + SIGKILL, {"0", "0", "killed"}},
+      {{{"fsync", 2, "kill", ""}}, "fsync", {"0", "killed"}, 128 + SIGKILL, ""},
+      {{{"fsync", 2, "kill-after", ""}}, "fsync", {"0", "0"}, 128 + SIGKILL, ""},
+      {{{"fsync", 2, "5", ""}}, "fsync", {"0", "-5"}, 1, ioError},
+      {{{"fsync", 1, "kill", "fileroll.dup"}}, "fsync", {"0", "0", "killed"}, 128 + SIGKILL, ""},
+      {{{"fsync", 2, "22", ""}, {"fsync", 3, "kill", ""}}, "fsync", {"0", "-22", "killed"}, 128 + SIGKILL, ""},
+      {{{"linkat", 0, "17", ""}}, "linkat", std::vector<std::string>(100, "-17"), 1,
+       "fileroll: cannot create report " + node.Report() + ": File exists\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault.call + " " + std::to_string(c.fault.nth) + " " + c.fault.action + " " + c.fault.part);
-    const testing::ProgramResult result = run(c.fault);
+    // Where nameless files are not supported, the temporary file has its
+    // name from the start and is never linked.
+    if (Of(calls, c.call).empty()) continue;
+    std::string planned;
+    for (const auto& f : c.faults) planned += f.call + " " + std::to_string(f.nth) + " " + f.action + " " + f.part + ";";
+    SCOPED_TRACE(planned);
+    const testing::ProgramResult result = run(c.faults);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     const std::vector<Syscall> logged = testing::ReadSyscallLog(log);
     std::vector<std::string> results;
-    for (const Syscall& s : Of(logged, "fsync")) results.push_back(s.result);
-    EXPECT_EQ(results, c.fsyncResults) << testing::Show(logged);
+    for (const Syscall& s : Of(logged, c.call)) results.push_back(s.result);
+    EXPECT_EQ(results, c.results) << testing::Show(logged);
     if (c.exitCode == 1) {
-      EXPECT_EQ(result.err, "fileroll: cannot write report " + node.Report() + ": Input/output error\n");
+      EXPECT_EQ(result.err, c.err);
     } else {
-      EXPECT_EQ(logged.back().call, "fsync") << "a call made after the kill";
+      EXPECT_EQ(logged.back().call, c.call) << "a call made after the kill";
     }
   }
 }

@@ -10,7 +10,9 @@
 //                      `call` whose path holds `part` gets `action`: "kill"
 //                      (SIGKILL on entry, the call never made), "kill-after"
 //                      (SIGKILL once it returns) or an errno number (fails
-//                      without being made).
+//                      without being made); with n 0, every such call.
+//                      Up to four such faults, each counting for itself,
+//                      are separated by ";".
 //
 // Logged and counted are the calls that create a file (open and openat
 // with O_CREAT or O_TMPFILE), that write, sync, name, unname or cut one, and
@@ -69,12 +71,12 @@ struct Fault {
   Action action = kNone;
   int error = 0;
   char part[256] = "";
+  long counted = 0;  // calls that matched its call and part so far
 };
 
 pthread_once_t once = PTHREAD_ONCE_INIT;
 int logFd = -1;
-Fault fault;
-long counted = 0;  // calls that matched the fault's call and part so far
+Fault faults[4];
 
 template <typename F>
 F Real(const char* name) {
@@ -84,13 +86,7 @@ F Real(const char* name) {
 using OpenFn = int (*)(const char*, int, ...);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 
-void Init() {
-  const char* log = getenv("FILEROLL_SHIM_LOG");
-  if (log != nullptr && *log != '\0') {
-    logFd = Real<OpenFn>("open")(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  }
-  const char* spec = getenv("FILEROLL_SHIM_FAULT");
-  if (spec == nullptr) return;
+void Parse(const char* spec, Fault& fault) {
   char call[32] = "", action[32] = "";
   if (sscanf(spec, "%31s %ld %31s %255s", call, &fault.nth, action, fault.part) < 3) return;
   for (int c = 0; c < kCalls; ++c) {
@@ -103,6 +99,22 @@ void Init() {
   } else {
     fault.action = kFail;
     fault.error = atoi(action);
+  }
+}
+
+void Init() {
+  const char* log = getenv("FILEROLL_SHIM_LOG");
+  if (log != nullptr && *log != '\0') {
+    logFd = Real<OpenFn>("open")(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  }
+  const char* spec = getenv("FILEROLL_SHIM_FAULT");
+  for (Fault& fault : faults) {
+    if (spec == nullptr || *spec == '\0') return;
+    char one[512] = "";
+    const size_t length = strcspn(spec, ";");
+    snprintf(one, sizeof one, "%.*s", static_cast<int>(length), spec);
+    spec = spec[length] == ';' ? spec + length + 1 : spec + length;
+    Parse(one, fault);
   }
 }
 
@@ -155,26 +167,33 @@ struct Entry {
   char path[4096] = "";
   char path2[4096] = "";
   Action action = kNone;
+  int error = 0;
 
   explicit Entry(int c) : call(c) { pthread_once(&once, Init); }
 
   // Takes the fault's action when this is the call it names, once its
   // paths are known; a kill on entry happens here.
   void Decide() {
-    if (fault.call != call) return;
-    if (fault.part[0] != '\0' && strstr(path, fault.part) == nullptr && strstr(path2, fault.part) == nullptr) return;
-    if (__atomic_add_fetch(&counted, 1, __ATOMIC_SEQ_CST) != fault.nth) return;
-    action = fault.action;
+    for (Fault& fault : faults) Decide(fault);
     if (action == kKill) {
       Log("killed");
       kill(getpid(), SIGKILL);
     }
   }
 
+  void Decide(Fault& fault) {
+    if (fault.call != call) return;
+    if (fault.part[0] != '\0' && strstr(path, fault.part) == nullptr && strstr(path2, fault.part) == nullptr) return;
+    const long n = __atomic_add_fetch(&fault.counted, 1, __ATOMIC_SEQ_CST);
+    if ((fault.nth != 0 && n != fault.nth) || action != kNone) return;
+    action = fault.action;
+    error = fault.error;
+  }
+
   // Whether the call is to fail, with errno set for it.
-  bool Fails() {
+  bool Fails() const {
     if (action != kFail) return false;
-    errno = fault.error;
+    errno = error;
     return true;
   }
 
