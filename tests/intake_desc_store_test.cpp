@@ -75,6 +75,28 @@ TEST(DescStore, KeptLinesComeBackWhetherInMemoryInTheScratchFileOrNotYetWritten)
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The bytes not yet written start where the scratch file ends: lines kept
+// before any write, or right after one, are had from memory until written.
+TEST(DescStore, LinesKeptRightAfterAWriteComeBackBeforeTheNext) {
+  TempDir dir;
+  DescStore store(SystemEnv(), dir.path(), 0);
+  const Texts first = {"first, before any write"};
+  const std::uint64_t before = store.Keep(Packed(first));
+  bool found = false;
+  EXPECT_EQ(Loaded(store, before, found), first);
+  EXPECT_TRUE(found);
+  const Texts big(5000, std::string(240, 'x'));  // over a megabyte: written at once
+  const std::uint64_t written = store.Keep(Packed(big));
+  const Texts next = {"next, after the write"};
+  const std::uint64_t after = store.Keep(Packed(next));
+  EXPECT_EQ(Loaded(store, after, found), next);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Loaded(store, written, found), big);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Loaded(store, before, found), first);
+  EXPECT_TRUE(found);
+}
+
 TEST(DescStore, LinesTheScratchFileCouldNotTakeAreNotToBeHad) {
   TempDir dir;
   DescStore store(SystemEnv(), dir / "missing/", 100);

@@ -8,6 +8,8 @@
 // killed rounds is a soak of its own (make soak).
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -289,6 +291,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Shape{"PostingWithoutRenameNoReplace", true, false, SeenList::kPlain, true}),
                        ::testing::Values(Disturbance{"KilledOnEntering", "kill"})),
     ParamName);
+
+// The call that renames a file into place, as the C library makes it.
+#ifdef SYS_rename
+constexpr long kRenameCall = SYS_rename;
+#else
+constexpr long kRenameCall = SYS_renameat;
+#endif
+
+// A posting run killed as it renames a file into place leaves its
+// temporary file with a name: of the report, the serial files, the journal
+// or the staged packet (the system names each one just before the rename).
+// The next run, with a new TIC to post, removes it: the node's folder and
+// PKTDIR hold only their own files.
+TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) {
+  E2eNode node;
+  testing::MakeDir(node.dir / "pkt");
+  node.Support("fileroll.cfg", testing::Lines({"VIEW 0", "PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
+  const auto temporaries = [&node] {
+    std::vector<std::string> names;
+    for (const std::string& folder : {node.dir.path(), node.dir / "pkt"}) {
+      for (const std::string& name : testing::FolderNames(folder)) {
+        if (name.find(".fileroll-") != std::string::npos) names.push_back(name);
+      }
+    }
+    return names;
+  };
+  const std::vector<std::string> targets = {"report.txt", "fileroll.msgid", "fileroll.msgid.copy", "fileroll.jnl",
+                                             ".fileroll"};
+  int arrived = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed on entering rename " + std::to_string(n));
+    ASSERT_LE(n, 10) << "the run never ended";
+    node.Announce(testing::TicBase('T', arrived++));
+    const auto killed = testing::RunKilledAtNthCall({node.dir / "inbound", node.dir / "files", node.Report()},
+                                                    node.Options(), kRenameCall, n);
+    if (killed.exitCode == 125) GTEST_SKIP() << "the program cannot be traced here: " << killed.err;
+    if (killed.exitCode != 128 + SIGKILL) {
+      ASSERT_EQ(killed.exitCode, 0) << killed.err;
+      EXPECT_EQ(n, static_cast<int>(targets.size()) + 1) << "a rename more or less than the post's files";
+      break;
+    }
+    const std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 1u);
+    if (n <= static_cast<int>(targets.size())) {
+      EXPECT_NE(left[0].find(targets[n - 1] + ".fileroll-"), std::string::npos) << left[0];
+    }
+    node.Announce(testing::TicBase('T', arrived++));
+    const testing::ProgramResult next = node.Run();
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(testing::Litter(node), (std::vector<std::string>{"fileroll.cfg", "fileroll.dup", "fileroll.msgid",
+                                                                "fileroll.msgid.copy", "pkt", "report.txt"}));
+  }
+}
 
 }  // namespace
 }  // namespace fileroll

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,12 +112,18 @@ void AddManyEntries(testing::ReportFixture& node) {
 }
 
 // The report with its copy for a packet: its bytes and where messages may
-// begin. The copy holds the report's bytes.
-std::pair<std::string, std::vector<std::size_t>> RenderWithBreaks(testing::ReportFixture& node) {
+// begin, each place with the lines that begin and end a message there. The
+// copy holds the report's bytes.
+std::pair<std::string, std::vector<std::string>> RenderWithBreaks(testing::ReportFixture& node) {
   ReportCopy copy;
   const std::string report = node.Render(&copy);
   EXPECT_EQ(copy.bytes, report);
-  return {report, copy.breaks};
+  const auto text = [&](std::uint32_t index) { return index == kNoText ? std::string("-") : copy.texts.at(index); };
+  std::vector<std::string> breaks;
+  for (const BreakMark& b : copy.breaks) {
+    breaks.push_back(std::to_string(b.at) + '+' + std::to_string(b.skip) + ' ' + text(b.open) + '|' + text(b.close));
+  }
+  return {report, breaks};
 }
 
 TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
@@ -218,6 +225,36 @@ TEST(WriteReport, TotalsAreTheSameInEveryView) {
     testing::AddExampleNode(node);
     node.Add("ZZZ", "NEG.ZIP", -5, {"a negative size from a TIC"});
     EXPECT_EQ(ReportLines(node.Render()).back(), "4 files, 1,367,894 bytes") << int{view};
+  }
+}
+
+// A TIC's texts and a disk's names may hold control bytes (a 0x01 in a
+// description, a NUL or an LF in a name): every view shows them as blanks,
+// TAB kept, so the report is the one that the same texts with blanks give.
+TEST(WriteReport, ControlBytesOfTicsAndNamesAreShownAsBlanks) {
+  const auto render = [](std::uint8_t view, bool longNames, bool blanked) {
+    const auto text = [blanked](const std::string& controls, const std::string& blanks) {
+      return blanked ? blanks : controls;
+    };
+    testing::ReportFixture node;
+    node.ctx.settings.view = view;
+    node.ctx.settings.longNames = longNames;
+    node.ctx.settings.ticAreaDesc = true;
+    node.Add(text("N\x02T", "N T"), text(std::string("F\0\x1B\n.ZIP", 8), "F   .ZIP"), 5,
+             {text("one\x01two\tthree", "one two\tthree"), text("\x1F\x0Bnext", "  next")});
+    node.Add("UTILS", text("a-long-name\x01of-the-disk.tar.xz", "a-long-name of-the-disk.tar.xz"), 7, {"x"});
+    node.ticAreaDescs[node.entries.At(0).ticName] = text("From\x01" "TIC", "From TIC");
+    return node.Render();
+  };
+  for (std::uint8_t view = 0; view <= 3; ++view) {
+    for (const bool longNames : {false, true}) {
+      const std::string report = render(view, longNames, false);
+      EXPECT_EQ(report, render(view, longNames, true)) << int{view} << ' ' << longNames;
+      EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }),
+                view == 0 ? 0 : 1)  // the TAB
+          << int{view} << ' ' << longNames;
+    }
   }
 }
 

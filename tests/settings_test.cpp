@@ -12,7 +12,8 @@ namespace {
 
 Settings Apply(std::initializer_list<std::string> lines) {
   Settings s;
-  for (const std::string& line : lines) EXPECT_TRUE(ApplySettingLine(s, line).ok()) << line;
+  for (const std::string& line : lines) ApplySettingLine(s, line);
+  EXPECT_TRUE(CheckSettingValues(s).ok());
   return s;
 }
 
@@ -76,22 +77,36 @@ TEST(Settings, KeysOfTodaysTics) {
   for (const Case& c : cases) EXPECT_EQ(Apply(c.lines).reportCharset, c.charset) << *c.lines.begin();
 }
 
-// The value is named as written, and the file as it was read; the lines
-// after it are not applied.
-TEST(Settings, AnUnknownCharsetFailsNamingKeyAndValue) {
+// Only the last CHARSET line counts: an unknown set in it fails, named as
+// written and told of the file as it was read; one in an earlier line is
+// dead.
+TEST(Settings, AnUnknownCharsetInTheLastCharsetLineFailsNamingKeyAndValue) {
   const std::string reason = " is not CP866, UTF-8, KOI8-R or CP1251";
   for (const auto& [line, value] : {std::pair{"CHARSET KOI8", "\"KOI8\""}, std::pair{"charset utf8", "\"utf8\""},
                                     std::pair{"CHARSET  ", "\"\""}}) {
     Settings s;
-    EXPECT_EQ(ApplySettingLine(s, line).message(), std::string("fileroll.cfg: CHARSET ") + value + reason);
+    ApplySettingLine(s, "CHARSET UTF-8");
+    ApplySettingLine(s, line);
+    EXPECT_EQ(CheckSettingValues(s).message(), std::string("fileroll.cfg: CHARSET ") + value + reason);
   }
-  testing::TempDir dir;
-  testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\r\nCharset Latin1\r\nVIEW 3\r\n");
-  Settings s;
-  std::ostringstream console;
-  EXPECT_EQ(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).message(),
-            dir / "fileroll.cfg: CHARSET \"Latin1\"" + reason);
-  EXPECT_EQ(s.view, 2);
+  const struct {
+    const char* file;
+    const char* failure;  // empty: none
+    Charset charset;
+  } cases[] = {
+      {"VIEW 2\r\nCharset Latin1\r\nVIEW 3\r\n", "CHARSET \"Latin1\"", Charset::kCp866},
+      {"CHARSET Latin1\r\nCHARSET KOI8-R\r\n", "", Charset::kKoi8r},
+      {"CHARSET KOI8-R\r\nCHARSET Latin1\r\nVIEW 3\r\n", "CHARSET \"Latin1\"", Charset::kKoi8r},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "fileroll.cfg", c.file);
+    Settings s;
+    std::ostringstream console;
+    const Status loaded = LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console);
+    EXPECT_EQ(loaded.message(), *c.failure ? dir / "fileroll.cfg: " + c.failure + reason : "") << c.file;
+    EXPECT_EQ(s.reportCharset, c.charset) << c.file;
+  }
 }
 
 TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {

@@ -167,4 +167,10 @@ void MapSoftChars(std::string& text, std::size_t from) {
   }
 }
 
+void BlankControlBytes(std::string& text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
+  }
+}
+
 }  // namespace fileroll

@@ -76,6 +76,12 @@ std::string_view ExtensionOf(std::string_view name);
 // in the whole text or from position `from` on.
 void MapSoftChars(std::string& text, std::size_t from = 0);
 
+// Replaces every control byte (below 0x20) but TAB, which the report shows
+// as a character of its own, by a blank. For the texts of TICs and the
+// names on disk: in the report such a byte could end a line early, and in
+// a message a 0x01 could pass for a kludge and a NUL end the text.
+void BlankControlBytes(std::string& text);
+
 // The text as TrimSpaces leaves it.
 std::string_view TrimmedSpaces(std::string_view text);
 

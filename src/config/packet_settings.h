@@ -51,8 +51,10 @@ void ApplyPacketSettingLine(PacketSettings& settings, std::string_view rawLine);
 
 // Checks the settings of an enabled post and gives what the packet is made
 // of: `post` gets the address, echo, names, subject, origin and password,
-// the texts cut to their fields, and `msgSize` the MSGSIZE number. A failure
-// names the key: "fileroll.cfg: ECHO is required with PKTDIR".
-Status CheckPacketSettings(const PacketSettings& settings, Post* post, std::size_t* msgSize);
+// the texts in `charset`, the report's set (TypedText), and cut to their
+// fields, and `msgSize` the MSGSIZE number. A failure names the key:
+// "fileroll.cfg: ECHO is required with PKTDIR".
+Status CheckPacketSettings(const PacketSettings& settings, Charset charset, Post* post,
+                           std::size_t* msgSize);
 
 }  // namespace fileroll

@@ -13,50 +13,42 @@ namespace {
 // VIEW, HEADER and CSIZE take a missing or invalid number as 0.
 std::int32_t NumberOrZero(std::string_view value) { return ParseNumber(value).value; }
 
-Status SetView(Settings& s, std::string_view value, std::string_view) {
+void SetView(Settings& s, std::string_view value, std::string_view) {
   s.view = static_cast<std::uint8_t>(NumberOrZero(value));
   if (s.view > 3) s.view = 1;
-  return Status::Ok();
 }
 
-Status SetHeaderStyle(Settings& s, std::string_view value, std::string_view) {
+void SetHeaderStyle(Settings& s, std::string_view value, std::string_view) {
   s.headerStyle = static_cast<std::uint8_t>(NumberOrZero(value));
   if (s.headerStyle > 2 || s.headerStyle == 0) s.headerStyle = 2;
-  return Status::Ok();
 }
 
-Status SetContinuationLimit(Settings& s, std::string_view value, std::string_view) {
+void SetContinuationLimit(Settings& s, std::string_view value, std::string_view) {
   s.continuationLimit = static_cast<std::uint16_t>(NumberOrZero(value));
-  return Status::Ok();
 }
 
-Status SetSort(Settings& s, std::string_view value, std::string_view) {
+void SetSort(Settings& s, std::string_view value, std::string_view) {
   if (value == "EXT") s.sortByName = false;
-  return Status::Ok();
 }
 
 // A switch only moves away from its default, through its one value: a later
 // line cannot turn it back.
 template <bool Settings::*field>
-Status SwitchOn(Settings& s, std::string_view value, std::string_view) {
+void SwitchOn(Settings& s, std::string_view value, std::string_view) {
   if (value == "YES") s.*field = true;
-  return Status::Ok();
 }
 
 template <bool Settings::*field>
-Status SwitchOff(Settings& s, std::string_view value, std::string_view) {
+void SwitchOff(Settings& s, std::string_view value, std::string_view) {
   if (value == "NO") s.*field = false;
-  return Status::Ok();
 }
 
-Status SetCharset(Settings& s, std::string_view value, std::string_view written) {
+// Only the last line counts: a set that no later line replaces is checked
+// once the file is read.
+void SetCharset(Settings& s, std::string_view value, std::string_view written) {
   const std::optional<Charset> charset = ParseCharset(value);
-  if (!charset) {
-    return Status::Failed(kSettingsFileName, "CHARSET \"" + std::string(written) +
-                                                 "\" is not CP866, UTF-8, KOI8-R or CP1251");
-  }
-  s.reportCharset = *charset;
-  return Status::Ok();
+  if (charset) s.reportCharset = *charset;
+  s.unknownCharset = charset ? std::nullopt : std::optional<std::string>(written);
 }
 
 constexpr SettingKey kKeys[] = {
@@ -80,8 +72,8 @@ constexpr SettingKey kKeys[] = {
 
 std::span<const SettingKey> SettingKeys() { return kKeys; }
 
-Status ApplySettingLine(Settings& s, std::string_view rawLine) {
-  if (rawLine.size() <= 3) return Status::Ok();
+void ApplySettingLine(Settings& s, std::string_view rawLine) {
+  if (rawLine.size() <= 3) return;
   const std::string line = UpperCase(rawLine);
   const Word key = FirstWord(line);
   for (const SettingKey& k : kKeys) {
@@ -90,9 +82,15 @@ Status ApplySettingLine(Settings& s, std::string_view rawLine) {
     // Upper-casing changes no blank, so the value stands at the same place
     // in the line as read.
     const std::string written = FirstWord(RestAt(rawLine, key.end)).text;
-    return k.apply(s, value, written);
+    k.apply(s, value, written);
+    return;
   }
-  return Status::Ok();
+}
+
+Status CheckSettingValues(const Settings& s) {
+  if (!s.unknownCharset) return Status::Ok();
+  return Status::Failed(kSettingsFileName,
+                        "CHARSET \"" + *s.unknownCharset + "\" is not CP866, UTF-8, KOI8-R or CP1251");
 }
 
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console) {
@@ -102,10 +100,11 @@ Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::
   LineReader reader(*file);
   std::string_view line;
   while (reader.Next(line)) {
-    FILEROLL_TRY(ApplySettingLine(settings, line).Of(path));
+    ApplySettingLine(settings, line);
     ApplyPacketSettingLine(settings.packet, line);
   }
-  return reader.status();
+  FILEROLL_TRY(reader.status());
+  return CheckSettingValues(settings).Of(path);
 }
 
 }  // namespace fileroll

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -38,6 +39,8 @@ struct Settings {
   bool longNames = false;
   bool ticAreaDesc = false;
   Charset reportCharset = Charset::kCp866;
+  // The value of the last CHARSET line, as written, when it names no set.
+  std::optional<std::string> unknownCharset;
   PacketSettings packet;  // the post into an echo, when PKTDIR is given
 };
 
@@ -56,22 +59,24 @@ inline constexpr std::array<std::string_view, 7> kDayNames = {
 // has it (`written`).
 struct SettingKey {
   std::string_view name;
-  Status (*apply)(Settings& settings, std::string_view value, std::string_view written);
+  void (*apply)(Settings& settings, std::string_view value, std::string_view written);
 };
 
 // The keys of the report and its admission (the packet's are PacketKey's).
 std::span<const SettingKey> SettingKeys();
 
 // Applies one line of the settings file; lines that set nothing are ignored.
-// A value the key cannot take (a CHARSET that names no known set) fails,
-// told of fileroll.cfg.
-Status ApplySettingLine(Settings& settings, std::string_view line);
+void ApplySettingLine(Settings& settings, std::string_view line);
+
+// Fails, told of fileroll.cfg, when the lines applied leave a value the key
+// cannot take: a last CHARSET line that names no known set.
+Status CheckSettingValues(const Settings& settings);
 
 // Reads the settings file at `path` into `settings`. When it opens, one empty
 // line (CR LF) goes to the console before the first line is read, so a sysop
 // can tell that the file was found. A file that is not there (IsAbsent)
-// leaves the settings as they were; a line that fails stops the reading and
-// fails, told of `path`.
+// leaves the settings as they were; one whose lines leave a value that
+// CheckSettingValues refuses fails, told of `path`.
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console);
 
 }  // namespace fileroll

@@ -1,6 +1,7 @@
 #include "report/area_pass.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "base/in_order.h"
 #include "base/text.h"
 #include "report/area_desc.h"
+#include "report/pieces.h"
 #include "report/wrapping.h"
 
 namespace fileroll {
@@ -19,6 +21,7 @@ namespace {
 
 void StartDescription(const RunContext& ctx, PassState& s, const std::string& text) {
   s.descRemainder = text;
+  BlankControlBytes(s.descRemainder);
   s.descPiece = s.descRemainder;
   s.descOf = TicTextCharset(text, ctx.settings.reportCharset);
 }
@@ -30,8 +33,9 @@ void StartDescription(const RunContext& ctx, PassState& s, const std::string& te
 Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions,
                     const AreaDescSource& ticAreaDesc, const EntryList& entries, std::int64_t first,
                     PassState& s) {
+  const std::string& area = EntryAt(entries, first).area;  // as the TICs give it
   s.areaDescOf = Charset::kCp866;
-  if (const std::string* line = areaDescriptions.Find(s.entry.area)) {
+  if (const std::string* line = areaDescriptions.Find(area)) {
     s.areaDesc = *line;
     return Status::Ok();
   }
@@ -40,9 +44,10 @@ Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescripti
   if (!settings.ticAreaDesc || !settings.showAreaDesc || !ticAreaDesc) return Status::Ok();
   // The ordering has put the area's entries in one run.
   std::string own;
-  for (std::int64_t k = first; k < FileCount(entries) && EntryAt(entries, k).area == s.entry.area; ++k) {
+  for (std::int64_t k = first; k < FileCount(entries) && EntryAt(entries, k).area == area; ++k) {
     FILEROLL_TRY(ticAreaDesc(EntryAt(entries, k), &own));
     if (own.empty()) continue;
+    BlankControlBytes(own);
     s.areaDescOf = TicTextCharset(own, settings.reportCharset);
     if (MapsSoftChars(settings)) MapSoftChars(own);
     s.areaDesc = std::move(own);
@@ -65,7 +70,9 @@ void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
   }
 }
 
-// What every entry of one pass is written with.
+// What every entry of one pass is written with. With `marks` the report
+// keeps what a post split into messages needs at each break; `quiet` is
+// `ctx` without the areas' totals.
 struct PassInputs {
   const RunContext& ctx;
   const EntryList& entries;
@@ -73,7 +80,37 @@ struct PassInputs {
   const DescriptionSource& describe;
   const AreaDescriptions& areaDescriptions;
   const AreaDescSource& ticAreaDesc;
+  bool marks;
+  const RunContext& quiet;
 };
+
+// What `hooks` write from the pass `s`, on their own.
+std::string Written(const RunContext& ctx, const PassState& s, std::initializer_list<Hook> hooks) {
+  ReportFile out(ctx.settings.reportCharset, false);
+  const Page page{ctx, s, out};
+  for (const Hook hook : hooks) {
+    if (hook != nullptr) hook(page);
+  }
+  return std::string(out.Made());
+}
+
+// The heading of the area `s` is in, as a report's first area has it;
+// marked as continued when `continued`.
+std::string FirstHeading(const PassInputs& in, const PassState& s, bool continued) {
+  PassState first = s;
+  first.notFirst = false;
+  first.continued = continued && in.ctx.settings.showAreaDesc;
+  if (continued && !in.ctx.settings.showAreaDesc) first.entry.area += kContinued;
+  return Written(in.ctx, first, {in.layout.firstAreaOpen, in.layout.areaOpen});
+}
+
+// What a message needs at a break within the area `s` is in: the box
+// closed without the totals, which are not complete there, and the
+// heading again, marked as continued.
+void FrameArea(const PassInputs& in, PassState& s) {
+  s.partClose = Written(in.quiet, s, {in.layout.partEnd});
+  s.partOpen = FirstHeading(in, s, true);
+}
 
 // What reaching an entry of `area` changes before anything is written:
 // sameArea false means the entry opens an area.
@@ -104,19 +141,31 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
     s.entry = EntryAt(in.entries, i);
 
     EnterEntry(s.entry.area, s);
+    // Shown without control bytes; the list keeps them, to find the file
+    // and tell the areas apart.
+    BlankControlBytes(s.entry.area);
+    BlankControlBytes(s.entry.fileName);
     if (s.notFirst && !s.sameArea) {
+      // An area's heading stays with its first entry; a message that ends
+      // before them closes the area before as the report's end would.
+      out.MarkBreak(in.marks ? Written(in.ctx, s, {layout.partEnd}) : std::string());
       layout.areaClose(page);
-      out.MarkBreak();  // an area's heading stays with its first entry
     } else if (!s.sameArea) {
       layout.firstAreaOpen(page);
     } else {
-      out.MarkBreak();
+      if (in.marks && s.partOpen.empty()) FrameArea(in, s);
+      out.MarkBreak(s.partClose);
+      out.OpenLastBreak(s.partOpen, false);
     }
     if (!s.sameArea) {
       FILEROLL_TRY(DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, i, s));
       layout.areaOpen(page);
       s.areaFiles = 0;
       s.areaBytes = 0;
+      s.partClose.clear();
+      s.partOpen.clear();
+      // A message that begins with the area has its heading as a first one.
+      if (in.marks && s.notFirst) out.OpenLastBreak(FirstHeading(in, s, false), true);
     }
     s.sameArea = true;
     s.notFirst = true;
@@ -291,7 +340,9 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
                      const AreaDescSource& ticAreaDesc) {
   AreaDescriptions areaDescriptions;
   FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
-  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc};
+  RunContext quiet = ctx;
+  quiet.settings.showAreaStats = false;
+  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, out.copy().has_value(), quiet};
   if (ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece) return WritePieces(in, s, out);
   return WritePositions(in, 0, FileCount(entries), s, out);
 }

@@ -40,6 +40,12 @@ struct PassState {
   bool nameApart = false;
   bool firstNamePiece = false;
   std::string namePiece;
+  // For a post split into messages, worked out as an area opens: the lines
+  // that end a message before one of its entries but the first, and those
+  // that begin the next, the heading written as continued (continued).
+  bool continued = false;
+  std::string partClose;
+  std::string partOpen;
 };
 
 // A hook reads the pass state and writes whole or partial lines.
@@ -53,7 +59,8 @@ using Hook = void (*)(const Page& page);
 
 // The writers one layout supplies, called by the pass at fixed points, the
 // width of its description column and, for the names that stand apart, the
-// room on a name line.
+// room on a name line. partEnd closes the box as the report's end would,
+// for a message of a post that ends before the report does.
 struct Layout {
   Hook areaClose;
   Hook firstAreaOpen;
@@ -64,6 +71,7 @@ struct Layout {
   std::uint8_t descWidth;
   Hook nameLine = nullptr;
   std::uint8_t nameRoom = 0;
+  Hook partEnd = nullptr;
 };
 
 // The width of the name field on a file line.

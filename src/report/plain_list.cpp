@@ -9,15 +9,19 @@ void WritePlainList(const Settings& settings, const EntryList& entries, PassStat
   const std::int64_t count = FileCount(entries);
   for (std::int64_t i = 0; i < count; ++i) {
     const FileEntry& entry = EntryAt(entries, i);
+    std::string area = entry.area;
+    std::string name = entry.fileName;
+    BlankControlBytes(area);
+    BlankControlBytes(name);
     out.MarkBreak();
-    out.Write("        " + FitText(entry.area, 35, '.') + "  ");
-    const Charset of = TicTextCharset(entry.fileName, settings.reportCharset);
-    if (settings.longNames && CharacterCount(entry.fileName, of) > kNameField) {
-      out.Write(entry.fileName, of);
+    out.Write("        " + FitText(area, 35, '.') + "  ");
+    const Charset of = TicTextCharset(name, settings.reportCharset);
+    if (settings.longNames && CharacterCount(name, of) > kNameField) {
+      out.Write(name, of);
       out.Put(' ');
       out.Line(Grouped(entry.size));
     } else {
-      out.Fitted(entry.fileName, kNameField + 1, ' ', of);
+      out.Fitted(name, kNameField + 1, ' ', of);
       out.Line(RightAlign(Grouped(entry.size), 12));
     }
     ++state.totalFiles;

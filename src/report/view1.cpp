@@ -46,8 +46,8 @@ void TitleStyleOne(const Page& p) {
   const PassState& s = p.state;
   const std::string marker = std::string("[") + b[kSquare] + "] ";
   if (p.ctx.settings.showAreaDesc) {
-    FittedLine(p.out, marker + FitText(s.entry.area + " ", 22, b[kDoubleHorizontal]) + "[ ", s.areaDesc + " ",
-               s.areaDescOf, 42, '.', FitText(" ]", 3, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
+    AreaDescLine(p.out, marker + FitText(s.entry.area + " ", 22, b[kDoubleHorizontal]) + "[ ", s, true, 42, '.',
+                 FitText(" ]", 3, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   } else {
     p.out.Line(marker + FitText(s.entry.area + " ", 69, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   }
@@ -63,8 +63,8 @@ void TitleStyleTwo(const Page& p) {
   }
   p.out.Line(Indented(b[kDoubleVertical]) + " FileEcho    : " + FitText(s.entry.area, 60, ' ') + b[kDoubleVertical]);
   if (p.ctx.settings.showAreaDesc) {
-    FittedLine(p.out, Indented(b[kDoubleVertical]) + " Description : ", s.areaDesc, s.areaDescOf, 60, ' ',
-               std::string(1, b[kDoubleVertical]));
+    AreaDescLine(p.out, Indented(b[kDoubleVertical]) + " Description : ", s, false, 60, ' ',
+                 std::string(1, b[kDoubleVertical]));
   }
   p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kDoubleHorizontal]) + b[kRuleRight]);
 }
@@ -121,8 +121,15 @@ void ReportClose(const Page& p) {
   BottomEdge(p);
 }
 
+// The end of a message that ends before the report does: the box closed,
+// the totals where the areas before the last have them.
+void PartEnd(const Page& p) {
+  if (p.ctx.settings.showAreaStats) Statistics(p, " ");
+  BottomEdge(p);
+}
+
 constexpr Layout kView1 = {AreaClose,   FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose, 50,            NameLine, 74};
+                           ReportClose, 50,            NameLine, 74,       PartEnd};
 
 }  // namespace
 

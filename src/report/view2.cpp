@@ -29,13 +29,13 @@ void AreaOpen(const Page& p) {
   if (p.ctx.settings.headerStyle == 1) {
     const std::string title = " Area: " + FitText(s.entry.area, 19, ' ');
     if (showDesc) {
-      FittedLine(p.out, title + "Comment: ", s.areaDesc, s.areaDescOf, 43, ' ', "");
+      AreaDescLine(p.out, title + "Comment: ", s, false, 43, ' ', "");
     } else {
       p.out.Line(title);
     }
   } else {
     p.out.Line(" Area    : " + FitText(s.entry.area, 67, ' '));
-    if (showDesc) FittedLine(p.out, " Comment : ", s.areaDesc, s.areaDescOf, 67, ' ', "");
+    if (showDesc) AreaDescLine(p.out, " Comment : ", s, false, 67, ' ', "");
   }
   p.out.Line(FitText(" ", 78, p.ctx.borders[kSingleHorizontal]));
 }
@@ -71,7 +71,8 @@ void NameLine(const Page& p) {
 
 constexpr Layout kView2 = {AreaRuleAndStatistics, Nothing,          AreaOpen,
                            FileLine,              ContinuationLine, AreaRuleAndStatistics,
-                           53,                    NameLine,         77};
+                           53,                    NameLine,         77,
+                           AreaRuleAndStatistics};
 
 }  // namespace
 

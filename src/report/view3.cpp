@@ -48,16 +48,15 @@ void AreaOpen(const Page& p) {
   if (settings.headerStyle == 1) {
     const std::string line = marker + FitText(s.entry.area + " ", 22, ' ');
     if (settings.showAreaDesc) {
-      FittedLine(p.out, line + "[ ", s.areaDesc + " ", s.areaDescOf, 43, '.',
-                 FitText(" ]", 3, ' ') + b[kDoubleVertical]);
+      AreaDescLine(p.out, line + "[ ", s, true, 43, '.', FitText(" ]", 3, ' ') + b[kDoubleVertical]);
     } else {
       p.out.Line(line + Run(48, ' ') + b[kDoubleVertical]);
     }
   } else {
     p.out.Line(marker + FitText(s.entry.area + " ", 70, ' ') + b[kDoubleVertical]);
     if (settings.showAreaDesc) {
-      FittedLine(p.out, Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] ", s.areaDesc, s.areaDescOf, 70, ' ',
-                 std::string(1, b[kDoubleVertical]));
+      AreaDescLine(p.out, Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] ", s, false, 70, ' ',
+                   std::string(1, b[kDoubleVertical]));
     }
   }
   // The box bottom opens the columns.
@@ -116,7 +115,7 @@ void ReportClose(const Page& p) {
 }
 
 constexpr Layout kView3 = {AreaClose,   FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose, 51,            NameLine, 51};
+                           ReportClose, 51,            NameLine, 51,       ReportClose};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "run/packet_post.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -26,9 +27,12 @@ std::string Hex8(std::uint32_t value) {
   return text;
 }
 
+// The last serial there is: eight hex digits.
+constexpr std::int64_t kLastSerial = 0xFFFFFFFF;
+
 // Seconds since 1970 of a local time, as UTC: serials that grow with the
-// clock, so that even a lost serial file does not bring back old ones soon.
-std::uint32_t ClockSerial(const LocalTime& t) {
+// clock, so that even lost serial files do not bring back old ones soon.
+std::int64_t ClockSerial(const LocalTime& t) {
   // Days from civil date (proleptic Gregorian), after H. Hinnant.
   const int y = t.year - (t.month <= 2 ? 1 : 0);
   const int era = (y >= 0 ? y : y - 399) / 400;
@@ -36,9 +40,7 @@ std::uint32_t ClockSerial(const LocalTime& t) {
   const int doy = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
   const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-  const std::int64_t seconds =
-      days * 86400 + t.hour * 3600 + t.minute * 60 + t.second - std::int64_t{t.utcOffsetMinutes} * 60;
-  return static_cast<std::uint32_t>(seconds);
+  return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second - std::int64_t{t.utcOffsetMinutes} * 60;
 }
 
 Status ReadSerial(Env& env, const std::string& path, std::uint32_t* last) {
@@ -103,19 +105,30 @@ Status PacketPost::Recover(LockedFile& seen) {
 }
 
 Status PacketPost::AllocateSerials(std::size_t count, std::uint32_t* first) {
-  const std::string path = nodeDir_ + kSerialFileName;
-  std::uint32_t last = 0;
-  FILEROLL_TRY(ReadSerial(env_, path, &last));
-  const std::uint32_t clock = ClockSerial(post_.time);
-  *first = clock > last ? clock : last + 1;
-  const std::uint32_t used = *first + static_cast<std::uint32_t>(count) - 1;
-  // Made durable before any of them is used: a serial is never given twice.
-  return WriteWhole(env_, path, std::to_string(used) + std::string(kLineEnd));
+  // After the last one used, as the higher of the two files says (a
+  // missing one says 0), and never below the clock.
+  std::int64_t next = ClockSerial(post_.time);
+  for (const char* name : {kSerialFileName, kSerialCopyFileName}) {
+    std::uint32_t last = 0;
+    FILEROLL_TRY(ReadSerial(env_, nodeDir_ + name, &last));
+    next = std::max(next, std::int64_t{last} + 1);
+  }
+  const std::int64_t used = next + static_cast<std::int64_t>(count) - 1;
+  // Past the last one serials would come round to ones used long ago.
+  if (used > kLastSerial) return Status::Failed(nodeDir_ + kSerialFileName, "no message serial is left");
+  *first = static_cast<std::uint32_t>(next);
+  // Made durable in both before any of them is used: a serial is never given twice.
+  const std::string line = std::to_string(used) + std::string(kLineEnd);
+  for (const char* name : {kSerialFileName, kSerialCopyFileName}) {
+    FILEROLL_TRY(WriteWhole(env_, nodeDir_ + name, line));
+  }
+  return Status::Ok();
 }
 
 Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   const std::vector<Part> parts =
-      SplitReport(report.bytes, report.headerEnd, report.endStart, report.breaks, ReportRoom(post_, msgSize_));
+      SplitReport(report.bytes, report.headerEnd, report.endStart, report.breaks, report.texts,
+                  ReportRoom(post_, msgSize_));
   std::uint32_t first = 0;
   FILEROLL_TRY(AllocateSerials(parts.size(), &first));
   std::vector<std::uint32_t> serials;

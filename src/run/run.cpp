@@ -54,12 +54,11 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   std::size_t msgSize = 0;
   std::string pktDir;
   if (*posting) {
-    FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
+    FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &packet, &msgSize));
     pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-    packet.charset = ctx.settings.reportCharset;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
@@ -128,7 +127,7 @@ Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::o
     OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   }
   place = "report";
-  commit.RemoveLeftovers(seen);
+  commit.RemoveLeftovers(seen, ctx.paths.supportDir);
   ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
   FILEROLL_TRY(report.Create(env));

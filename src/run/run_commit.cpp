@@ -1,14 +1,17 @@
 #include "run/run_commit.h"
 
+#include "base/format.h"
 #include "platform/program_path.h"
 #include "run/leftovers.h"
 
 namespace fileroll {
 
-void RunCommit::RemoveLeftovers(const SeenList& seen) {
+void RunCommit::RemoveLeftovers(const SeenList& seen, const std::string& nodeDir) {
+  if (!seen.IsOpen()) return;
   // A folder that cannot be listed here fails the report's own steps, with
   // their message.
-  if (seen.IsOpen()) RemoveTempFilesOf(env_, outPutName_);
+  RemoveTempFilesOf(env_, outPutName_);
+  RemoveTempFilesOf(env_, nodeDir, {kSerialFileName, kSerialCopyFileName, kJournalFileName});
 }
 
 Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {

@@ -19,9 +19,10 @@ class RunCommit {
  public:
   RunCommit(Env& env, std::string outPutName) : env_(env), outPutName_(std::move(outPutName)) {}
 
-  // Removes the temporary reports that killed runs left beside OutPutName.
-  // Only while the seen-list is locked: then no other run is writing one.
-  void RemoveLeftovers(const SeenList& seen);
+  // Removes the temporary files that killed runs left: reports beside
+  // OutPutName, and the post's serial files and journal in `nodeDir`. Only
+  // while the seen-list is locked: then no other run is writing one.
+  void RemoveLeftovers(const SeenList& seen, const std::string& nodeDir);
 
   // Puts the finished report in place, then appends the seen-list; with a
   // post, its packet is staged before the append and put in place after.
