@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 5
 BENCH_DATA ?= $(BUILD_DIR)/bench-data
 
-.PHONY: all build test demo install deb windows windows-test valgrind fuzz clean bench bench-build \
+.PHONY: all build program test soak demo install deb windows windows-test valgrind fuzz clean bench bench-build \
 	bench-large bench-smoke
 
 all: build
@@ -24,10 +24,20 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The program alone: what the demo needs, without the test binaries.
+program: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target fileroll -j $(JOBS)
+
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The randomised kill campaigns: runs killed after random times, round
+# after round. Not part of make test, which kills at chosen calls.
+soak: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target fileroll_soak
+	$(BUILD_DIR)/tests/fileroll_soak
+
+demo: program
 	sh examples/run-demo.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo
 
 # Every test, with each run of the program under valgrind: a leak or an

@@ -8,8 +8,10 @@
 #   0    posted, or nothing was new (then there is no report to post);
 #   1    FileRoll failed and changed nothing: its message is on standard
 #        error, and the next run reports the same files;
+#   2    the fileroll line below is wrong: FileRoll's usage is on standard
+#        error, and nothing changed;
 #   203  FileRoll ran out of memory: nothing changed either;
-#   2    the post failed: the report is moved aside as unposted-*.txt, since
+#   3    the post failed: the report is moved aside as unposted-*.txt, since
 #        its TICs are recorded already and the next run that finds nothing new
 #        would remove it. Post it by hand.
 set -u
@@ -48,5 +50,5 @@ if ! "$hpt" post -nf "FileRoll" -nt "All" -s "New files" -e NEWFILES \
   unposted=unposted-$(date +%Y%m%d%H%M%S).txt
   mv "$report" "$unposted"
   echo "post-newfiles: hpt could not post $report; kept as $FILEROLL_DIR/$unposted" >&2
-  exit 2
+  exit 3
 fi

@@ -26,15 +26,15 @@ void CheckSplit(FuzzedDataProvider& in) {
   const auto width = in.ConsumeIntegralInRange<std::uint8_t>(2, 255);
   const std::string text = in.ConsumeRandomLengthString(255);
   PassState state;
-  state.DescRest = text;
+  state.descRemainder = text;
   SplitDescription(state, width);
   if (text.size() <= width) {
-    FUZZ_CHECK(state.DescHead == text && state.DescRest.empty());
+    FUZZ_CHECK(state.descPiece == text && state.descRemainder.empty());
     return;
   }
-  FUZZ_CHECK(state.DescHead.size() <= width - 1u);
-  FUZZ_CHECK(state.DescRest.size() < text.size());
-  FUZZ_CHECK(WithoutBlanks(state.DescHead + state.DescRest) == WithoutBlanks(text));
+  FUZZ_CHECK(state.descPiece.size() <= width - 1u);
+  FUZZ_CHECK(state.descRemainder.size() < text.size());
+  FUZZ_CHECK(WithoutBlanks(state.descPiece + state.descRemainder) == WithoutBlanks(text));
 }
 
 const Layout& LayoutFor(std::uint8_t view) {
@@ -53,26 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FixClockAndSpace(env);
   env.MakeFolder("/node");
   RunContext ctx;
-  ctx.paths.ExeDir = "/node/";
+  ctx.paths.supportDir = "/node/";
   ctx.env = &env;
   Settings& s = ctx.settings;
-  s.View = in.ConsumeIntegralInRange<std::uint8_t>(1, 3);
-  s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
-  s.CSize = in.ConsumeIntegralInRange<std::uint16_t>(0, 4);
-  s.CutDesc = in.ConsumeBool();
-  s.ShowADesc = in.ConsumeBool();
-  s.AftFEStat = in.ConsumeBool();
+  s.view = in.ConsumeIntegralInRange<std::uint8_t>(1, 3);
+  s.headerStyle = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
+  s.continuationLimit = in.ConsumeIntegralInRange<std::uint16_t>(0, 4);
+  s.cutDesc = in.ConsumeBool();
+  s.showAreaDesc = in.ConsumeBool();
+  s.showAreaStats = in.ConsumeBool();
 
   EntryList entries;
   std::vector<std::vector<std::string>> descriptions;
   const int count = in.ConsumeIntegralInRange(1, 4);
   for (int i = 0; i < count; ++i) {
     FileEntry entry;
-    entry.TicName = std::to_string(i);
-    entry.Area = in.ConsumeRandomLengthString(80);
-    entry.FileName = in.ConsumeRandomLengthString(255);
+    entry.ticName = std::to_string(i);
+    entry.area = in.ConsumeRandomLengthString(80);
+    entry.fileName = in.ConsumeRandomLengthString(255);
     // Real lengths and SIZE values: far from overflowing the totals.
-    entry.Size = in.ConsumeIntegralInRange<std::int64_t>(-(1LL << 31), 1LL << 50);
+    entry.size = in.ConsumeIntegralInRange<std::int64_t>(-(1LL << 31), 1LL << 50);
     AddEntry(entries, entry);
     std::vector<std::string> lines(in.ConsumeIntegralInRange(1, 3));
     for (std::string& line : lines) line = in.ConsumeRandomLengthString(255);
@@ -80,15 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const DescriptionSource describe = [&descriptions](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
-    for (const std::string& text : descriptions[std::stoul(entry.TicName)]) AddDescLine(list, DescLine{text});
+    for (const std::string& text : descriptions[std::stoul(entry.ticName)]) AddDescLine(list, DescLine{text});
     return Status::Ok();
   };
 
   ReportFile out("/node/report.txt");
   FUZZ_CHECK(out.Create(env).ok());
   PassState state;
-  FUZZ_CHECK(WriteAreaPass(ctx, entries, LayoutFor(s.View), describe, state, out).ok());
-  FUZZ_CHECK(state.TotalFiles == count);
+  FUZZ_CHECK(WriteAreaPass(ctx, entries, LayoutFor(s.view), describe, state, out).ok());
+  FUZZ_CHECK(state.totalFiles == count);
   FUZZ_CHECK(out.Finish().ok());
   return 0;  // the report is discarded with `out`
 }

@@ -14,8 +14,9 @@ run() { printf "%$1s" '' | tr ' ' "$2"; }
 
 case $target in
 tic)
-  # Settings bytes at the end: CSize, Header, View, CutDesc, UseLDesc,
-  # UseDupes, HoldFiles, ShNotFound (last byte first).
+  # Settings bytes at the end: continuationLimit, headerStyle, view,
+  # cutDesc, useLongDesc, useSeenList, holdMissing, showMissing (last byte
+  # first).
   on='\000\001\002\000\001\001\000\001'
   off='\001\000\001\001\000\000\001\000'
   for tic in \

@@ -1,13 +1,16 @@
 // Any bytes as fileroll.cfg, and the same bytes as borders.tpl: the settings
-// always end in their ranges, and the border set takes exactly the first 17
-// bytes.
+// always end in their ranges, --check takes the same settings from them, and
+// the border set takes exactly the first 17 bytes.
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "config/borders.h"
 #include "config/settings.h"
 #include "base/text.h"
+#include "platform/line_reader.h"
+#include "run/settings_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fileroll;
@@ -26,27 +29,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(loaded.ok() || (namesCharset && loaded.message().starts_with(path + ": CHARSET \"")));
   FUZZ_CHECK(console.str() == "\r\n");
   if (!loaded.ok()) return 0;
-  FUZZ_CHECK(settings.View <= 3);
-  FUZZ_CHECK(settings.Header == 1 || settings.Header == 2);
-  FUZZ_CHECK(namesCharset || settings.ReportCharset == Charset::kCp866);
+  FUZZ_CHECK(settings.view <= 3);
+  FUZZ_CHECK(settings.headerStyle == 1 || settings.headerStyle == 2);
+  FUZZ_CHECK(namesCharset || settings.reportCharset == Charset::kCp866);
   // A switch leaves its default only through a line that names it.
   const Settings defaults;
   const struct {
     const char* key;
     bool value, fallback;
-  } switches[] = {{"SHNOTFOUND", settings.ShNotFound, defaults.ShNotFound},
-                  {"USELDESC", settings.UseLDesc, defaults.UseLDesc},
-                  {"SHOWADESC", settings.ShowADesc, defaults.ShowADesc},
-                  {"CUTDESC", settings.CutDesc, defaults.CutDesc},
-                  {"AFTFESTAT", settings.AftFEStat, defaults.AftFEStat},
-                  {"USEDUPES", settings.UseDupes, defaults.UseDupes},
-                  {"HOLDFILES", settings.HoldFiles, defaults.HoldFiles},
-                  {"SORT", settings.SortByName, defaults.SortByName},
-                  {"LONGNAMES", settings.LongNames, defaults.LongNames},
-                  {"TICAREADESC", settings.TicAreaDesc, defaults.TicAreaDesc}};
+  } switches[] = {{"SHNOTFOUND", settings.showMissing, defaults.showMissing},
+                  {"USELDESC", settings.useLongDesc, defaults.useLongDesc},
+                  {"SHOWADESC", settings.showAreaDesc, defaults.showAreaDesc},
+                  {"CUTDESC", settings.cutDesc, defaults.cutDesc},
+                  {"AFTFESTAT", settings.showAreaStats, defaults.showAreaStats},
+                  {"USEDUPES", settings.useSeenList, defaults.useSeenList},
+                  {"HOLDFILES", settings.holdMissing, defaults.holdMissing},
+                  {"SORT", settings.sortByName, defaults.sortByName},
+                  {"LONGNAMES", settings.longNames, defaults.longNames},
+                  {"TICAREADESC", settings.ticAreaDesc, defaults.ticAreaDesc}};
   for (const auto& s : switches) {
     if (upper.find(s.key) == std::string::npos) FUZZ_CHECK(s.value == s.fallback);
   }
+  // --check reads the lines as a run reads them.
+  std::unique_ptr<SequentialFile> file;
+  FUZZ_CHECK(env.OpenForReading(path, &file).ok());
+  LineReader reader(*file);
+  std::vector<std::string> lines;
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  FUZZ_CHECK(CheckSettings(path, lines).settings == settings);
 
   BorderSet border = DefaultBorders();
   const BorderSet defaultBorder = border;

@@ -70,61 +70,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MakeNode(env, ctx);
   FuzzedDataProvider in(data, size);
   Settings& s = ctx.settings;
-  s.ShNotFound = in.ConsumeBool();
-  s.HoldFiles = in.ConsumeBool();
-  s.UseDupes = in.ConsumeBool();
-  s.UseLDesc = in.ConsumeBool();
-  s.CutDesc = in.ConsumeBool();
-  s.View = in.ConsumeIntegralInRange<std::uint8_t>(0, 3);
-  s.Header = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
-  s.CSize = in.ConsumeIntegralInRange<std::uint16_t>(0, 3);
-  env.WriteFile(ctx.paths.TicPath + "T.TIC", in.ConsumeRemainingBytesAsString());
+  s.showMissing = in.ConsumeBool();
+  s.holdMissing = in.ConsumeBool();
+  s.useSeenList = in.ConsumeBool();
+  s.useLongDesc = in.ConsumeBool();
+  s.cutDesc = in.ConsumeBool();
+  s.view = in.ConsumeIntegralInRange<std::uint8_t>(0, 3);
+  s.headerStyle = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
+  s.continuationLimit = in.ConsumeIntegralInRange<std::uint16_t>(0, 3);
+  env.WriteFile(ctx.paths.ticPath + "T.TIC", in.ConsumeRemainingBytesAsString());
 
   std::unique_ptr<Folder> tics, files;
-  FUZZ_CHECK(env.OpenFolder(ctx.paths.TicPath, &tics).ok());
-  FUZZ_CHECK(env.OpenFolder(ctx.paths.FilesPath, &files).ok());
+  FUZZ_CHECK(env.OpenFolder(ctx.paths.ticPath, &tics).ok());
+  FUZZ_CHECK(env.OpenFolder(ctx.paths.filesPath, &files).ok());
   PackedNames names;
   FUZZ_CHECK(ListTics(*tics, &names).ok());
   SeenList seen;
-  if (s.UseDupes) FUZZ_CHECK(OpenSeenList(ctx, names, seen).ok());
+  if (s.useSeenList) FUZZ_CHECK(OpenSeenList(ctx, names, seen).ok());
   EntryList entries;
   DescStore kept(env, "/node/exe/");
-  FolderLookup lookup(*files, ctx.paths.FilesPath);
+  FolderLookup lookup(*files, ctx.paths.filesPath);
   FUZZ_CHECK(ScanTics(ctx, ScanFolders{*tics, lookup}, names, seen, entries, kept).ok());
   FUZZ_CHECK(OnlyFilesLookedAt(env));
   FUZZ_CHECK(FileCount(entries) <= 1);
   for (const FileEntry& entry : entries.records()) {
-    FUZZ_CHECK(entry.TicName == "T.TIC");
-    FUZZ_CHECK(entry.Area.size() <= 80);
-    FUZZ_CHECK(!HasLowerCase(entry.Area) && !HasLowerCase(entry.FileName));
-    FUZZ_CHECK(entry.Area != "HIDDEN");
+    FUZZ_CHECK(entry.ticName == "T.TIC");
+    FUZZ_CHECK(entry.area.size() <= 80);
+    FUZZ_CHECK(!HasLowerCase(entry.area) && !HasLowerCase(entry.fileName));
+    FUZZ_CHECK(entry.area != "HIDDEN");
   }
   // An admitted TIC is recorded, to be committed after the report; so is
   // one of a hidden area.
   if (FileCount(entries) > 0) {
-    FUZZ_CHECK(seen.Pending() == (s.UseDupes ? "T\r\n" : ""));
+    FUZZ_CHECK(seen.Pending() == (s.useSeenList ? "T\r\n" : ""));
   } else {
-    FUZZ_CHECK(seen.Pending().empty() || (s.UseDupes && seen.Pending() == "T\r\n"));
+    FUZZ_CHECK(seen.Pending().empty() || (s.useSeenList && seen.Pending() == "T\r\n"));
   }
 
   DescList descriptions;
   FUZZ_CHECK(CollectDescriptions(ctx, *tics, "T.TIC", descriptions).ok());
   FUZZ_CHECK(DescCount(descriptions) >= 1);
-  for (const DescLine& line : descriptions.records()) FUZZ_CHECK(line.Text.size() <= 255);
+  for (const DescLine& line : descriptions.records()) FUZZ_CHECK(line.text.size() <= 255);
   // What the scan kept is what reading the TIC again gives.
   for (const FileEntry& entry : entries.records()) {
     DescList fromScan;
-    FUZZ_CHECK(kept.Load(entry.DescRef, fromScan) == (s.View != 0));
-    if (s.View == 0) continue;
+    FUZZ_CHECK(kept.Load(entry.descRef, fromScan) == (s.view != 0));
+    if (s.view == 0) continue;
     FUZZ_CHECK(DescCount(fromScan) == DescCount(descriptions));
-    for (std::int64_t k = 1; k <= DescCount(descriptions); ++k) {
-      FUZZ_CHECK(FetchDescLine(fromScan, k).Text == FetchDescLine(descriptions, k).Text);
+    for (std::int64_t k = 0; k < DescCount(descriptions); ++k) {
+      FUZZ_CHECK(DescLineAt(fromScan, k).text == DescLineAt(descriptions, k).text);
     }
   }
 
   if (FileCount(entries) > 0) {
-    OrderEntries(entries, s.SortByName);
-    ReportFile out(ctx.paths.OutPutName);
+    OrderEntries(entries, s.sortByName);
+    ReportFile out(ctx.paths.outPutName);
     FUZZ_CHECK(out.Create(env).ok());
     FUZZ_CHECK(WriteReport(ctx, entries, kept, *tics, out).ok());
     FUZZ_CHECK(out.Publish(env).ok());

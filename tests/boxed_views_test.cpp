@@ -50,9 +50,9 @@ TEST(BoxedViews, TitleFieldsAreFilledOrCut) {
   };
   for (const Case& c : cases) {
     ReportFixture node;
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
-    node.ctx.settings.ShowADesc = c.showDesc;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = c.header;
+    node.ctx.settings.showAreaDesc = c.showDesc;
     node.Support("areadesc.fch", c.area + " " + c.desc + "\r\n");
     node.Add(c.area, "F.ZIP", 1, {"x"});
     const auto lines = ReportLines(node.Render());
@@ -98,10 +98,10 @@ TEST(BoxedViews, LoadedBorderSetRedrawsEveryBorder) {
   };
   for (const Case& c : cases) {
     ReportFixture node;
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = c.header;
     const std::string ascii = "ABCDEFGHIJKLMNOPQ";
-    std::copy(ascii.begin(), ascii.end(), node.ctx.Border.begin());
+    std::copy(ascii.begin(), ascii.end(), node.ctx.borders.begin());
     node.Support("areadesc.fch", "NET Nodes\r\n");
     node.Add("NET", "N.ZIP", 5, {c.description});
     EXPECT_EQ(node.Render(), Cp866(c.expected)) << "view " << int{c.view};
@@ -154,10 +154,10 @@ TEST(BoxedViews, WithoutStatisticsAnAreaEndsWithItsFiles) {
   };
   for (const Case& c : cases) {
     ReportFixture node;
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
-    node.ctx.settings.AftFEStat = false;
-    node.ctx.settings.ShowADesc = false;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = c.header;
+    node.ctx.settings.showAreaStats = false;
+    node.ctx.settings.showAreaDesc = false;
     node.Add("ONE", "A.ZIP", c.sizes[0], {"First"});
     node.Add("TWO", "B.ZIP", c.sizes[1], {"Second"});
     EXPECT_EQ(node.Render(), Cp866(c.expected)) << "view " << int{c.view} << " header " << int{c.header};

@@ -18,15 +18,15 @@ std::string Cp866Text(std::string_view utf8) { return ToCharset(utf8, Charset::k
 // areadesc.fch in CP866, an area described by a UTF-8 TIC's Areadesc, a long
 // name and a Cyrillic one; the header starts with the soft letter Н.
 void AddModernNode(ReportFixture& node) {
-  node.ctx.settings.LongNames = true;
-  node.ctx.settings.TicAreaDesc = true;
+  node.ctx.settings.longNames = true;
+  node.ctx.settings.ticAreaDesc = true;
   node.Support("header.tpl", Cp866Text("Новые файлы узла\r\n"));
   node.Support("areadesc.fch", Cp866Text("NODELIST Нодлисты сети Фидо\r\n"));
   node.Add("NODELIST", "NODEDIFF.A21", 9876, {Cp866Text("Еженедельная разница нодлиста, выпуск 024")});
   node.Add("NODELIST", "linux-kernel-6.12.tar.xz", 14567890,
            {"Ядро Linux 6.12 — исходные тексты, сжатые xz; распакуйте его перед сборкой"});
   node.Add("UTILS", "отчёт.zip", 1234, {Cp866Text("Набор утилит узла")});
-  node.ticAreaDescs[FetchEntry(node.entries, 3).TicName] = "Утилиты узла — ёлка";
+  node.ticAreaDescs[EntryAt(node.entries, 2).ticName] = "Утилиты узла — ёлка";
 }
 
 // A golden whose lines end in spaces: a '|' closing a line marks its end.
@@ -113,9 +113,9 @@ TEST(CharsetReport, Utf8InEveryViewKeepsTheFramesAligned) {
   for (const Case& c : cases) {
     ReportFixture node;
     AddModernNode(node);
-    node.ctx.settings.ReportCharset = Charset::kUtf8;
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
+    node.ctx.settings.reportCharset = Charset::kUtf8;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = c.header;
     EXPECT_EQ(node.Render(), Golden(c.golden, Charset::kUtf8)) << "view " << int{c.view};
   }
 }
@@ -173,9 +173,9 @@ TEST(CharsetReport, Koi8rAndCp1251) {
   for (const Case& c : cases) {
     ReportFixture node;
     AddModernNode(node);
-    node.ctx.settings.ReportCharset = c.charset;
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = 1;
+    node.ctx.settings.reportCharset = c.charset;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = 1;
     EXPECT_EQ(node.Render(), Golden(c.golden, c.charset)) << CharsetName(c.charset);
   }
 }
@@ -185,7 +185,7 @@ TEST(CharsetReport, Koi8rAndCp1251) {
 TEST(CharsetReport, Cp866TakesEveryTextAsItsBytes) {
   ReportFixture node;
   AddModernNode(node);
-  node.ctx.settings.Header = 1;
+  node.ctx.settings.headerStyle = 1;
   EXPECT_EQ(node.Render(), Golden(R"(
 Hовые файлы узла
  ╔═ [■] NODELIST ═════════════[ Нодлисты сети Фидо ....................... ]═╗

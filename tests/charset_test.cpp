@@ -5,22 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "charset_support.h"
+
 namespace fileroll {
 namespace {
 
 constexpr Charset kAll[] = {Charset::kCp866, Charset::kUtf8, Charset::kKoi8r, Charset::kCp1251};
 
-std::string Converted(std::string_view cp866, Charset to) {
-  std::string out;
-  AppendConverted(out, cp866, to);
-  return out;
-}
-
-std::string FromUtf8(std::string_view utf8, Charset to) {
-  std::string out;
-  AppendFromUtf8(out, utf8, to);
-  return out;
-}
+using testing::Converted;
+using testing::FromUtf8;
 
 TEST(CharsetNames, ParseTakesExactlyTheFourNamesInAnyCase) {
   struct Case {

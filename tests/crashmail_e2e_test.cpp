@@ -51,7 +51,7 @@ Posted PostAndToss(const std::string& address, const testing::SampleReport& repo
   Post post = TestPost(address);
   post.charset = charset;
   const std::vector<Part> parts = SplitReport(report.bytes, report.headerEnd, report.endStart,
-                                              report.breaks, ReportRoom(post, msgSize));
+                                              report.breaks, report.texts, ReportRoom(post, msgSize));
   std::vector<std::uint32_t> serials;
   for (std::size_t k = 0; k < parts.size(); ++k) serials.push_back(firstSerial + k);
   Tosser tosser(address, post.echo);
@@ -130,11 +130,11 @@ TEST_F(PacketCrashmail, RepeatedMsgidIsADupeWhateverTheText) {
   Post post = TestPost("2:5020/1234");
   const std::string first = testing::Lines({"first report"});
   const std::string second = testing::Lines({"second report"});
-  tosser.Drop(BuildPacket(post, first, {{0, first.size()}}, {7}));
+  tosser.Drop(BuildPacket(post, first, {Part{0, first.size(), {}, {}}}, {7}));
   ASSERT_EQ(tosser.Toss().exitCode, 0);
   post.time.second = 0;
-  tosser.Drop(BuildPacket(post, second, {{0, second.size()}}, {7}));
-  tosser.Drop(BuildPacket(post, second, {{0, second.size()}}, {8}));
+  tosser.Drop(BuildPacket(post, second, {Part{0, second.size(), {}, {}}}, {7}));
+  tosser.Drop(BuildPacket(post, second, {Part{0, second.size(), {}, {}}}, {8}));
   ASSERT_EQ(tosser.Toss().exitCode, 0);
   EXPECT_EQ(Logged(tosser.Log(), "Duplicate messages"), 1);
   ASSERT_EQ(tosser.Area("echo").size(), 2u);

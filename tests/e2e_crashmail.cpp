@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "post/ftn_address.h"
 
@@ -97,6 +98,18 @@ long LoggedTotal(const std::string& log, const std::string& label) {
   long total = 0;
   for (const long count : LoggedCounts(log, label)) total += count;
   return total;
+}
+
+void ExpectCleanTosses(const Tosser& tosser) {
+  const std::vector<FtnMessage> echo = tosser.Area("echo");
+  std::set<std::string> msgids;
+  for (const FtnMessage& m : echo) msgids.insert(Msgid(m));
+  EXPECT_EQ(msgids.size(), echo.size());
+  const std::string log = tosser.Log();
+  EXPECT_EQ(LoggedTotal(log, "Bad messages"), 0);
+  EXPECT_EQ(LoggedTotal(log, "Duplicate messages"), 0);
+  EXPECT_TRUE(tosser.Area("bad").empty());
+  EXPECT_TRUE(tosser.Area("default").empty());
 }
 
 std::vector<std::string> JoinedReport(const std::vector<FtnMessage>& echo, const std::string& address) {

@@ -19,8 +19,13 @@ class Tosser {
  public:
   Tosser(const std::string& address, const std::string& echo);
 
+  // The tosser's own folder, which holds all it keeps.
+  const std::string& Folder() const { return dir_.path(); }
+
   // The folder crashmail tosses, where FileRoll's PKTDIR points.
   std::string Inbound() const { return dir_ / "in"; }
+  // Its crashmail.prefs, for crashmail's SETTINGS.
+  std::string Settings() const { return dir_ / "crashmail.prefs"; }
 
   // Drops a packet into the inbound as <8 hex digits>.pkt, the only names
   // crashmail tosses.
@@ -44,6 +49,11 @@ class Tosser {
 long Logged(const std::string& log, const std::string& label);
 // The counts after `label` over every toss in the log, added up.
 long LoggedTotal(const std::string& log, const std::string& label);
+
+// A toss as it should be: every message of the echo has its own MSGID,
+// none went to BAD or DEFAULT, and crashmail logged no bad message and no
+// dupe.
+void ExpectCleanTosses(const Tosser& tosser);
 
 // The stored texts with the kludges before and the tail after the report
 // taken off, joined; checks each tail as crashmail leaves it (it drops the

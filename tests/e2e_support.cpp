@@ -88,6 +88,10 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
 RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, bool traced) {
   const std::string program = options.program.empty() ? BinaryPath() : options.program;
   std::vector<std::string> command = traced || !options.wrapped ? std::vector<std::string>{} : Wrapper();
+  // A wrapper such as valgrind writes files of its own before the program
+  // starts: under a file-size limit it must not die of SIGXFSZ. The bare
+  // program is left to ignore the signal itself.
+  const bool ignoreFileSizeSignal = options.fileSizeLimit >= 0 && !command.empty();
   command.push_back(program);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(command);
@@ -108,7 +112,7 @@ RunningProgram Launch(const std::vector<std::string>& args, RunOptions options, 
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
+    if (ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
     SetLimit(RLIMIT_FSIZE, options.fileSizeLimit);
     SetLimit(RLIMIT_AS, options.memoryLimit);
     BecomeUser(options);
@@ -156,7 +160,14 @@ ProgramResult RunKilledAtCall(const std::vector<std::string>& args, const RunOpt
   return program.Wait();
 }
 
-void RunningProgram::KillAtCall(long mark, int after) {
+ProgramResult RunKilledAtNthCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
+                                 int n) {
+  RunningProgram program = Launch(args, options, true);
+  program.KillAtCall(mark, n - 1, true);
+  return program.Wait();
+}
+
+void RunningProgram::KillAtCall(long mark, int after, bool onlyMarks) {
   int status = 0;
   if (!NextStop(pid_, &status)) return;  // the stop at exec, or an end before it
   ptrace(PTRACE_SETOPTIONS, pid_, nullptr, AsData(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
@@ -171,8 +182,9 @@ void RunningProgram::KillAtCall(long mark, int after) {
     __ptrace_syscall_info call{};
     ptrace(PTRACE_GET_SYSCALL_INFO, pid_, AsData(sizeof call), &call);
     if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
-    marked = marked || static_cast<long>(call.entry.nr) == mark;
-    if (marked && calls++ == after) {
+    const bool isMark = static_cast<long>(call.entry.nr) == mark;
+    marked = marked || isMark;
+    if (marked && (isMark || !onlyMarks) && calls++ == after) {
       Kill();
       return;
     }

@@ -18,7 +18,7 @@ struct ProgramResult {
 struct RunOptions {
   std::string cwd;               // empty: the current folder
   std::string program;           // empty: the built fileroll binary
-  long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes (SIGXFSZ ignored only for a wrapper)
   long memoryLimit = -1;         // RLIMIT_AS in bytes
   int timeoutSeconds = 0;        // killed when it runs longer; 0: no limit
   // Variables set for the program on top of the test's environment. The
@@ -56,7 +56,9 @@ class RunningProgram {
 
  private:
   friend ProgramResult RunKilledAtCall(const std::vector<std::string>&, const RunOptions&, long, int);
-  void KillAtCall(long mark, int after);
+  friend ProgramResult RunKilledAtNthCall(const std::vector<std::string>&, const RunOptions&, long, int);
+  // With `onlyMarks`, only the calls of `mark` are counted.
+  void KillAtCall(long mark, int after, bool onlyMarks = false);
 
   std::int64_t deadlineMs_ = 0;  // on the monotonic clock; 0: none
   int pid_ = -1;
@@ -82,6 +84,9 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const RunOptions&
 // pipes, which are read only after the kill.
 ProgramResult RunKilledAtCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
                               int after);
+// The same, killed as it enters its `n`-th call of `mark` (counted from 1).
+ProgramResult RunKilledAtNthCall(const std::vector<std::string>& args, const RunOptions& options, long mark,
+                                 int n);
 
 // The path of the built fileroll binary.
 std::string BinaryPath();

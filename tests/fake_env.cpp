@@ -97,10 +97,11 @@ class FakeEnv::FolderView : public fileroll::Folder {
 class FakeEnv::Locked : public LockedFile {
  public:
   explicit Locked(Handle handle) : h_(std::move(handle)) { h_.inode->locked = true; }
-  // After a crash the lock is gone anyway: Recover makes fresh inodes.
+  // A dead process's lock went with it (see NewProcess); one taken since
+  // is the new process's.
   ~Locked() override {
     const std::lock_guard lock(h_.env->mutex_);
-    h_.inode->locked = false;
+    if (h_.epoch == h_.env->epoch_) h_.inode->locked = false;
   }
 
   Status Length(std::int64_t* length) override {
@@ -289,24 +290,36 @@ void FakeEnv::FailCall(const Call& call, int error) { callFaults_[CallKey{call.k
 void FakeEnv::CrashAfter(const Call& call) { crashAfterCall_ = CallKey{call.kind, call.path, call.nth}; }
 
 void FakeEnv::NewProcess() {
+  const std::lock_guard lock(mutex_);
+  EndProcess();
+}
+
+void FakeEnv::EndProcess() {
+  ++epoch_;
   calls_.clear();
   callsOn_.clear();
   faults_.clear();
   callFaults_.clear();
   crashAfter_.reset();
   crashAfterCall_.reset();
+  for (auto& [key, entry] : live_) {
+    if (entry.inode) entry.inode->locked = false;
+  }
 }
 
 void FakeEnv::Recover() {
-  ++epoch_;
-  NewProcess();
+  const std::lock_guard lock(mutex_);
+  EndProcess();
   unnamed_.clear();
   live_ = durable_;
+  // Names of one file stay one file.
+  std::map<const Inode*, std::shared_ptr<Inode>> fresh;
   for (auto& [key, entry] : live_) {
     if (!entry.inode) continue;
     // A fresh inode: nothing an object of the dead run holds can reach it.
-    const std::string bytes = entry.inode->durable;
-    entry.inode = std::make_shared<Inode>(Inode{.bytes = bytes, .durable = bytes});
+    std::shared_ptr<Inode>& inode = fresh[entry.inode.get()];
+    if (!inode) inode = std::make_shared<Inode>(Inode{.bytes = entry.inode->durable, .durable = entry.inode->durable});
+    entry.inode = inode;
   }
   durable_ = live_;
 }
@@ -424,8 +437,27 @@ Status FakeEnv::RenameNoReplace(const std::string& from, const std::string& to) 
   if (error != 0) return Status::FromErrno(to, error);
   if (taken != nullptr) return Status::FromErrno(to, EEXIST);
   const std::shared_ptr<Inode> inode = source->inode;
-  live_.erase(Key(from));
   Create(Key(to), Kind::kRegular, inode);
+  if (renameInTwoSteps_) FILEROLL_TRY(Enter(CallKind::kRemoveFile, from, epoch_, &fault));
+  live_.erase(Key(from));
+  return Status::Ok();
+}
+
+Status FakeEnv::SameFile(const std::string& a, const std::string& b, bool* same) {
+  const std::lock_guard lock(mutex_);
+  *same = false;
+  if (Dead()) return Status::FromErrno(a, EIO);
+  Entry* first = nullptr;
+  Entry* second = nullptr;
+  FILEROLL_TRY(EntryAt(a, &first));
+  FILEROLL_TRY(EntryAt(b, &second));
+  *same = first == second || (first->inode && first->inode == second->inode);
+  return Status::Ok();
+}
+
+Status FakeEnv::CurrentFolder(std::string* folder) {
+  const std::lock_guard lock(mutex_);
+  *folder = currentFolder_;
   return Status::Ok();
 }
 
@@ -434,6 +466,35 @@ Status FakeEnv::CheckWritableFolder(const std::string& path) {
   int fault = 0;
   FILEROLL_TRY(Enter(CallKind::kCheckWritableFolder, path, epoch_, &fault));
   return FolderAt(path);
+}
+
+Status FakeEnv::AppendLine(const std::string& path, std::string_view line) {
+  const std::lock_guard lock(mutex_);
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kAppendLine, path, epoch_, &fault));
+  const std::string key = Key(path);
+  int error = 0;
+  Entry* entry = Locate(key, &error);
+  if (error != 0) return Status::FromErrno(path, error);
+  if (entry != nullptr && entry->kind != Kind::kRegular) return Status::NotRegular(path);
+  Entry& file = entry != nullptr ? *entry : Create(key, Kind::kRegular);
+  if (fault == kShortWrite) {
+    file.inode->bytes.append(line.substr(0, line.size() / 2));
+    return Status::FromErrno(path, ENOSPC);
+  }
+  file.inode->bytes.append(line);
+  return Status::Ok();
+}
+
+Status FakeEnv::WriteTarget(const std::string& path, std::string* target) {
+  const std::lock_guard lock(mutex_);
+  int fault = 0;
+  FILEROLL_TRY(Enter(CallKind::kWriteTarget, path, epoch_, &fault));
+  int error = 0;
+  const Entry* entry = Locate(Key(path), &error);
+  if (entry != nullptr && entry->kind == Kind::kSpecial) return Status::NotRegular(path);
+  *target = path;
+  return Status::Ok();
 }
 
 std::int64_t FakeEnv::FreeSpace(int drive) {
@@ -619,6 +680,8 @@ std::string_view Name(FakeEnv::CallKind kind) {
     case K::kRenameNoReplace: return "RenameNoReplace";
     case K::kCheckWritableFolder: return "CheckWritableFolder";
     case K::kFolderList: return "FolderList";
+    case K::kAppendLine: return "AppendLine";
+    case K::kWriteTarget: return "WriteTarget";
   }
   return "?";
 }

@@ -68,6 +68,8 @@ class FakeEnv : public Env {
     kPublish,  // the same
     kRenameNoReplace,  // path: the new name
     kCheckWritableFolder,
+    kAppendLine,
+    kWriteTarget,
   };
   struct Call {
     CallKind kind;
@@ -100,6 +102,10 @@ class FakeEnv : public Env {
   // What Cores answers: with more than one, the run reads and writes on
   // several threads.
   void SetCores(unsigned cores) { cores_ = cores; }
+  // A file system without a one-step rename that keeps the target: each
+  // RenameNoReplace is then two counted calls, the new name made (counted
+  // as a RenameNoReplace) and the old one removed (as a RemoveFile of it).
+  void SetRenameInTwoSteps(bool twoSteps) { renameInTwoSteps_ = twoSteps; }
 
   // What is there now (after Recover: what the crash left).
   std::optional<std::string> ReadFile(const std::string& path) const;
@@ -122,7 +128,11 @@ class FakeEnv : public Env {
   // Objects handed out before fail every call from now on.
   void Recover();
   // The calls from now on are a new process's: numbered and logged afresh,
-  // with no faults and no stop planned, as after Recover.
+  // with no faults and no stop planned, as after Recover. The process
+  // before is gone, ended or killed: its objects fail every call from now
+  // on and its locks are released, but the machine stays up, so every name
+  // and byte it made stays as it was, and what it never synced a later
+  // Recover still takes back.
   void NewProcess();
   // Every counted call so far, in order: call n is calls()[n - 1].
   const std::vector<Call>& calls() const { return calls_; }
@@ -136,7 +146,15 @@ class FakeEnv : public Env {
   Status RemoveFile(const std::string& path) override;
   Status SyncFolder(const std::string& path) override;
   Status RenameNoReplace(const std::string& from, const std::string& to) override;
+  // Uncounted: it never fails but on a missing name.
+  Status SameFile(const std::string& a, const std::string& b, bool* same) override;
+  Status CurrentFolder(std::string* folder) override;
   Status CheckWritableFolder(const std::string& path) override;
+  // An appended line is durable only once its file is synced, which no
+  // caller does: a log may lose its last lines in a power cut.
+  Status AppendLine(const std::string& path, std::string_view line) override;
+  // This file system has no links: a FIFO or device is refused.
+  Status WriteTarget(const std::string& path, std::string* target) override;
   LocalTime Now() override { return time_; }
   std::int64_t FreeSpace(int drive) override;
   std::string ProgramDir(const char* argv0) override;
@@ -178,6 +196,8 @@ class FakeEnv : public Env {
   // once, or Ok with `*fault` set to a short fault planned for it, else 0.
   Status Enter(CallKind kind, const std::string& path, std::uint64_t epoch, int* fault);
   bool Dead() const { return crashAfter_ && calls_.size() >= *crashAfter_; }
+  // What NewProcess does, the mutex held.
+  void EndProcess();
   // Helpers' way in: the entry at `path`, put in both trees.
   void Place(const std::string& path, Entry entry);
   // A new name in the live tree only, as the program makes one.
@@ -197,7 +217,7 @@ class FakeEnv : public Env {
   Tree durable_;  // the names as of each folder's last SyncFolder
   std::vector<std::weak_ptr<Inode>> unnamed_;  // scratch and temporary files
   std::uint64_t serial_ = 0;
-  std::uint64_t epoch_ = 0;  // raised by Recover: older objects are dead
+  std::uint64_t epoch_ = 0;  // raised by each new process: older objects are dead
   using CallKey = std::tuple<CallKind, std::string, std::uint64_t>;
   std::vector<Call> calls_;
   std::map<std::pair<CallKind, std::string>, std::uint64_t> callsOn_;  // each Call's nth so far
@@ -206,6 +226,7 @@ class FakeEnv : public Env {
   std::optional<std::uint64_t> crashAfter_;
   std::optional<CallKey> crashAfterCall_;
   std::optional<std::int64_t> spaceLimit_;
+  bool renameInTwoSteps_ = false;
   LocalTime time_;
   std::map<int, std::int64_t> freeSpace_;
   std::map<std::string, std::string> variables_;

@@ -248,6 +248,33 @@ TEST(FakeEnv, ACallNamedByKindPathAndNthIsFailedOrStoppedAfterWhateverItsNumber)
   EXPECT_TRUE(env.Exists("/node/b"));  // the folder was never synced
 }
 
+// A kill: the dead process's objects and locks go, all it made stays, and
+// what it never synced a power cut later still takes back.
+TEST(FakeEnv, ANewProcessAfterAKillKeepsWhatTheDeadOneMadeButNotItsLocks) {
+  FakeEnv env;
+  env.MakeFolder("/node");
+  env.WriteFile("/node/a", "bytes");
+  std::unique_ptr<LockedFile> seen;
+  ASSERT_TRUE(env.Lock("/node/fileroll.dup", &seen).ok());
+  std::unique_ptr<SequentialFile> file;
+  ASSERT_TRUE(env.OpenForReading("/node/a", &file).ok());
+  ASSERT_TRUE(env.RenameNoReplace("/node/a", "/node/b").ok());
+  env.CrashAfter(3);
+  env.NewProcess();
+  char byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(file->Read(&byte, 1, &got).code(), Code::kFailed) << "an object of the dead process";
+  std::unique_ptr<LockedFile> again;
+  EXPECT_TRUE(env.Lock("/node/fileroll.dup", &again).ok());
+  seen.reset();
+  std::unique_ptr<LockedFile> third;
+  EXPECT_EQ(env.Lock("/node/fileroll.dup", &third).code(), Code::kLocked) << "the new process's lock kept";
+  EXPECT_EQ(env.Names("/node"), (std::vector<std::string>{"b", "fileroll.dup"}));
+  again.reset();
+  env.Recover();
+  EXPECT_EQ(env.Names("/node"), std::vector<std::string>{"a"});
+}
+
 TEST(FakeEnv, CallsFromThreadsAtOnceAreEachCountedAndNumberedOnTheirPath) {
   FakeEnv env;
   env.SetCores(4);
@@ -448,6 +475,39 @@ TEST(FakeEnv, NothingTheProcessDoesAfterTheCrashReachesTheDisk) {
   EXPECT_TRUE(env.Lock("/fileroll.dup", &third).IsLocked());
   EXPECT_EQ(env.ReadFile("/fileroll.dup"), "A\r\n");
   EXPECT_EQ(env.calls().size(), 2u);  // numbered afresh
+}
+
+// A rename in two steps is a link and an unlink, each counted: stopped or
+// failed between them, the file has both names, which a kill keeps, and a
+// power cut takes back with all else not synced.
+TEST(FakeEnv, ARenameInTwoStepsLeavesBothNamesWhenCutBetweenThem) {
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "power cut");
+    FakeEnv env;
+    env.MakeFolder("/pkt");
+    env.WriteFile("/pkt/a.fileroll", "packet");
+    env.SetRenameInTwoSteps(true);
+    env.FailCall(2, EIO);
+    EXPECT_EQ(env.RenameNoReplace("/pkt/a.fileroll", "/pkt/a.pkt").message(), "/pkt/a.fileroll: " + Reason(EIO));
+    ASSERT_EQ(env.calls().size(), 2u);
+    EXPECT_EQ(env.calls()[0].kind, Kind::kRenameNoReplace);
+    EXPECT_EQ(env.calls()[1].kind, Kind::kRemoveFile);
+    bool same = false;
+    ASSERT_TRUE(env.SameFile("/pkt/a.fileroll", "/pkt/a.pkt", &same).ok());
+    EXPECT_TRUE(same);
+    env.CrashAfter(2);
+    killed ? env.NewProcess() : env.Recover();
+    const std::vector<std::string> names = killed ? std::vector<std::string>{"a.fileroll", "a.pkt"}
+                                                  : std::vector<std::string>{"a.fileroll"};
+    EXPECT_EQ(env.Names("/pkt"), names);
+    same = false;
+    if (killed) {
+      ASSERT_TRUE(env.SameFile("/pkt/a.fileroll", "/pkt/a.pkt", &same).ok());
+    }
+    EXPECT_EQ(same, killed) << "names of one file stay one file";
+    EXPECT_TRUE(env.RenameNoReplace("/pkt/a.fileroll", "/pkt/b.pkt").ok());
+    EXPECT_EQ(env.ReadFile("/pkt/b.pkt"), "packet");
+  }
 }
 
 TEST(FakeEnv, ProgramDirIsArgv0UpToItsLastSeparator) {

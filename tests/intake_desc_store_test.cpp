@@ -36,7 +36,7 @@ Texts Loaded(const DescStore& store, std::uint64_t ref, bool& found) {
   DescList list;
   found = store.Load(ref, list);
   Texts texts;
-  for (const DescLine& line : list.records()) texts.push_back(line.Text);
+  for (const DescLine& line : list.records()) texts.push_back(line.text);
   return texts;
 }
 
@@ -75,6 +75,28 @@ TEST(DescStore, KeptLinesComeBackWhetherInMemoryInTheScratchFileOrNotYetWritten)
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The bytes not yet written start where the scratch file ends: lines kept
+// before any write, or right after one, are had from memory until written.
+TEST(DescStore, LinesKeptRightAfterAWriteComeBackBeforeTheNext) {
+  TempDir dir;
+  DescStore store(SystemEnv(), dir.path(), 0);
+  const Texts first = {"first, before any write"};
+  const std::uint64_t before = store.Keep(Packed(first));
+  bool found = false;
+  EXPECT_EQ(Loaded(store, before, found), first);
+  EXPECT_TRUE(found);
+  const Texts big(5000, std::string(240, 'x'));  // over a megabyte: written at once
+  const std::uint64_t written = store.Keep(Packed(big));
+  const Texts next = {"next, after the write"};
+  const std::uint64_t after = store.Keep(Packed(next));
+  EXPECT_EQ(Loaded(store, after, found), next);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Loaded(store, written, found), big);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Loaded(store, before, found), first);
+  EXPECT_TRUE(found);
+}
+
 TEST(DescStore, LinesTheScratchFileCouldNotTakeAreNotToBeHad) {
   TempDir dir;
   DescStore store(SystemEnv(), dir / "missing/", 100);
@@ -100,23 +122,23 @@ std::string ScanAndReport(Node& node, DescStore& store, bool removeTicsBetween) 
   if (removeTicsBetween) std::filesystem::remove_all(node.dir / "tic");
   std::unique_ptr<Folder> tics;
   if (!removeTicsBetween) {
-    EXPECT_TRUE(SystemEnv().OpenFolder(node.ctx.paths.TicPath, &tics).ok());
+    EXPECT_TRUE(SystemEnv().OpenFolder(node.ctx.paths.ticPath, &tics).ok());
   }
   std::unique_ptr<Folder> none;
   EXPECT_TRUE(SystemEnv().OpenFolder(node.dir.path(), &none).ok());
-  ReportFile out(node.ctx.paths.OutPutName);
+  ReportFile out(node.ctx.paths.outPutName);
   EXPECT_TRUE(out.Create(SystemEnv()).ok());
   const Status written = WriteReport(node.ctx, entries, store, tics ? *tics : *none, out);
   EXPECT_TRUE(written.ok()) << written.message();
   EXPECT_TRUE(out.Publish(SystemEnv()).ok());
-  return ReadFile(node.ctx.paths.OutPutName);
+  return ReadFile(node.ctx.paths.outPutName);
 }
 
 TEST(DescStore, TheReportShowsTheLinesTheScanRead) {
   Node node;
   node.Tic("A.TIC", Lines({"Area AREA", "File A.ZIP", "LDesc read by the scan"}));
   testing::WriteFile(node.dir / "files/A.ZIP", "abc");
-  node.ctx.settings.View = 3;
+  node.ctx.settings.view = 3;
   // A TIC removed once it was judged still shows what it said.
   DescStore kept(SystemEnv(), node.dir.path());
   EXPECT_NE(ScanAndReport(node, kept, true).find("read by the scan"), std::string::npos);
@@ -131,7 +153,7 @@ TEST(DescStore, LinesThatWereNotKeptAreReadFromTheTicAgain) {
   for (const std::string& line : tic) text += line + "\r\n";
   node.Tic("A.TIC", text);
   testing::WriteFile(node.dir / "files/A.ZIP", "abc");
-  node.ctx.settings.View = 1;
+  node.ctx.settings.view = 1;
   DescStore noScratchFile(SystemEnv(), node.dir / "missing/", 0);
   EXPECT_NE(ScanAndReport(node, noScratchFile, false).find("the last line"), std::string::npos);
 }

@@ -19,7 +19,7 @@ struct TicFolder {
   TempDir dir;
   RunContext ctx;
   TicFolder() {
-    ctx.paths.TicPath = dir.path();
+    ctx.paths.ticPath = dir.path();
     ctx.env = &SystemEnv();
   }
 
@@ -33,10 +33,10 @@ struct TicFolder {
     DescList list;
     AddDescLine(list, DescLine{"left over"});
     std::unique_ptr<Folder> folder;
-    EXPECT_TRUE(ctx.env->OpenFolder(ctx.paths.TicPath, &folder).ok());
+    EXPECT_TRUE(ctx.env->OpenFolder(ctx.paths.ticPath, &folder).ok());
     EXPECT_TRUE(CollectDescriptions(ctx, *folder, name, list).ok());
     Texts texts;
-    for (const DescLine& line : list.records()) texts.push_back(line.Text);
+    for (const DescLine& line : list.records()) texts.push_back(line.text);
     return texts;
   }
 };
@@ -46,7 +46,7 @@ const Texts kNone = {"Description Not Available"};
 TEST(Descriptions, ChoiceOfLongOrShortLines) {
   struct Case {
     const char* what;
-    bool UseLDesc;
+    bool useLongDesc;
     Texts tic;
     Texts expected;
   };
@@ -63,7 +63,7 @@ TEST(Descriptions, ChoiceOfLongOrShortLines) {
   };
   for (const Case& c : cases) {
     TicFolder folder;
-    folder.ctx.settings.UseLDesc = c.UseLDesc;
+    folder.ctx.settings.useLongDesc = c.useLongDesc;
     EXPECT_EQ(folder.Collect("T.TIC", c.tic), c.expected) << c.what;
   }
 }
@@ -105,7 +105,7 @@ TEST(Descriptions, KeywordCountsOnlyAloneInItsWindow) {
 
   // In a pass for one keyword, the other's lines do not match.
   TicFolder folder;
-  folder.ctx.settings.UseLDesc = false;
+  folder.ctx.settings.useLongDesc = false;
   EXPECT_EQ(folder.Collect("T.TIC", {"LDESC long", " LDESC long"}), kNone);
 }
 
@@ -115,7 +115,7 @@ TEST(Descriptions, SoftLettersStayAsTheyAreOutsideACp866Report) {
   for (const Charset charset : {Charset::kUtf8, Charset::kKoi8r, Charset::kCp1251}) {
     for (const std::string keyword : {"Desc ", "LDesc "}) {
       TicFolder folder;
-      folder.ctx.settings.ReportCharset = charset;
+      folder.ctx.settings.reportCharset = charset;
       EXPECT_EQ(folder.Collect("T.TIC", {keyword + "\x8D\xE0 этот рэп"}), Texts{"\x8D\xE0 этот рэп"}) << keyword;
     }
   }
@@ -138,7 +138,7 @@ TEST(Descriptions, TheAreadescLineIsTheFirstWordOfItsLine) {
     for (const std::string& line : c.lines) text += line + "\r\n";
     WriteFile(folder.dir / "T.TIC", text);
     std::unique_ptr<Folder> tics;
-    ASSERT_TRUE(folder.ctx.env->OpenFolder(folder.ctx.paths.TicPath, &tics).ok());
+    ASSERT_TRUE(folder.ctx.env->OpenFolder(folder.ctx.paths.ticPath, &tics).ok());
     std::string areaDesc = "left over";
     EXPECT_TRUE(ReadTicAreaDesc(*tics, "T.TIC", &areaDesc).ok());
     EXPECT_EQ(areaDesc, c.areaDesc) << c.lines[0];

@@ -1,5 +1,6 @@
-// The intake as the real program runs it: ExeDir is the fixture, since the
-// binary is copied there. Only outcomes that need no report are checked.
+// The intake as the real program runs it: the fixture is the support folder,
+// since the binary is copied there. Only outcomes that need no report are
+// checked.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -36,13 +36,13 @@ struct Node {
   // listed, the seen-list opened when there are any.
   Status ScanInto(SeenList& seen, EntryList& entries, DescStore& descriptions) {
     std::unique_ptr<Folder> tics, files;
-    FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.TicPath, &tics));
-    FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.FilesPath, &files));
-    FolderLookup filesLookup(*files, ctx.paths.FilesPath);
+    FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.ticPath, &tics));
+    FILEROLL_TRY(ctx.env->OpenFolder(ctx.paths.filesPath, &files));
+    FolderLookup filesLookup(*files, ctx.paths.filesPath);
     if (ctx.readers > 1) filesLookup.ListBeside();
     PackedNames names;
     FILEROLL_TRY(ListTics(*tics, &names));
-    if (ctx.settings.UseDupes && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
+    if (ctx.settings.useSeenList && names.size() > 0) FILEROLL_TRY(OpenSeenList(ctx, names, seen));
     return ScanTics(ctx, ScanFolders{*tics, filesLookup}, names, seen, entries, descriptions);
   }
 
@@ -68,7 +68,7 @@ struct Node {
 
 inline std::vector<std::string> TicNames(const std::vector<FileEntry>& entries) {
   std::vector<std::string> names;
-  for (const FileEntry& e : entries) names.push_back(e.TicName);
+  for (const FileEntry& e : entries) names.push_back(e.ticName);
   return names;
 }
 

@@ -29,7 +29,7 @@ using testing::WriteFile;
 
 TEST(TicScan, WithoutDupesEveryRunJudgesAfreshAndNoListIsMade) {
   Node node;
-  node.ctx.settings.UseDupes = false;
+  node.ctx.settings.useSeenList = false;
   node.Announce("A.TIC", "A.ZIP");
   node.Announce("A.tic", "A.ZIP");  // same base name: both listed
   EXPECT_EQ(node.Scan().entries.size(), 2u);
@@ -88,15 +88,15 @@ TEST(TicScan, TheAnnouncedFileIsFoundIgnoringCaseWhenTheExactNameIsMissing) {
   };
   for (const Case& c : cases) {
     Node node;
-    node.ctx.settings.ShNotFound = true;
-    node.ctx.settings.HoldFiles = false;
+    node.ctx.settings.showMissing = true;
+    node.ctx.settings.holdMissing = false;
     node.Tic("NODEDIFF.TIC", Lines({"Area NET", "File nodediff.z12", "Size -9"}));
     for (const auto& [name, length] : c.files) WriteFile(node.dir / "files/" + name, std::string(length, 'x'));
     for (const std::string& folder : c.folders) MakeDir(node.dir / "files/" + folder);
     const auto result = node.Scan();
     ASSERT_EQ(result.entries.size(), 1u) << c.what;
-    EXPECT_EQ(result.entries[0].Size, c.size) << c.what;
-    EXPECT_EQ(result.entries[0].FileName, "NODEDIFF.Z12") << c.what;
+    EXPECT_EQ(result.entries[0].size, c.size) << c.what;
+    EXPECT_EQ(result.entries[0].fileName, "NODEDIFF.Z12") << c.what;
   }
 }
 
@@ -128,9 +128,9 @@ TEST(TicScan, WithLongNamesTheTicsOwnNameIsLookedUpFirstAndShownAsOnDisk) {
   };
   for (const Case& c : cases) {
     Node node;
-    node.ctx.settings.LongNames = true;
-    node.ctx.settings.ShNotFound = true;
-    node.ctx.settings.HoldFiles = false;
+    node.ctx.settings.longNames = true;
+    node.ctx.settings.showMissing = true;
+    node.ctx.settings.holdMissing = false;
     std::string tic = Lines({"Area NET"});
     for (const std::string& line : c.lines) tic += Lines({line});
     node.Tic("T.TIC", tic);
@@ -139,9 +139,9 @@ TEST(TicScan, WithLongNamesTheTicsOwnNameIsLookedUpFirstAndShownAsOnDisk) {
     const auto result = node.Scan();
     ASSERT_EQ(result.entries.size(), c.shown.empty() ? 0u : 1u) << c.what;
     if (c.shown.empty()) continue;
-    EXPECT_EQ(result.entries[0].FileName, c.shown) << c.what;
+    EXPECT_EQ(result.entries[0].fileName, c.shown) << c.what;
     const bool onDisk = c.files.size() > 0;
-    EXPECT_EQ(result.entries[0].Size, onDisk ? static_cast<std::int64_t>(c.shown.size()) : 42) << c.what;
+    EXPECT_EQ(result.entries[0].size, onDisk ? static_cast<std::int64_t>(c.shown.size()) : 42) << c.what;
   }
 }
 
@@ -233,8 +233,8 @@ TEST(FolderLookup, TakesTheByteWiseSmallestOfManyNamesEqualIgnoringCase) {
 // recorded earlier in the run, without an area, and a folder, a FIFO or a
 // dangling link where a TIC should be.
 void MakeBusyNode(Node& node) {
-  node.ctx.settings.ShNotFound = true;
-  node.ctx.settings.HoldFiles = true;
+  node.ctx.settings.showMissing = true;
+  node.ctx.settings.holdMissing = true;
   WriteFile(node.dir / "exe/dontshow.fch", "HIDDEN\r\n");
   std::string seen;
   for (int i = 0; i < 3000; ++i) {
@@ -296,10 +296,10 @@ TakenIn TakeIn(Node& node, unsigned readers) {
   TakenIn taken;
   taken.status = node.ScanInto(seen, entries, descriptions);
   for (const FileEntry& e : entries.records()) {
-    std::string shown = e.TicName + " " + e.FileName + " " + e.Area + " " + std::to_string(e.Size);
+    std::string shown = e.ticName + " " + e.fileName + " " + e.area + " " + std::to_string(e.size);
     DescList lines;
-    if (!descriptions.Load(e.DescRef, lines)) shown += " | not kept";
-    for (const DescLine& line : lines.records()) shown += " | " + line.Text;
+    if (!descriptions.Load(e.descRef, lines)) shown += " | not kept";
+    for (const DescLine& line : lines.records()) shown += " | " + line.text;
     taken.entries.push_back(shown);
   }
   taken.recorded = seen.Pending();

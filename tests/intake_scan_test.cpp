@@ -25,7 +25,7 @@ TEST(TicScan, OutcomeTable) {
     const char* what;
     bool filePresent;
     const char* sizeLine;  // nullptr: none
-    bool ShNotFound, HoldFiles;
+    bool showMissing, holdMissing;
     bool added;
     std::int64_t size;
     bool recorded;
@@ -44,8 +44,8 @@ TEST(TicScan, OutcomeTable) {
   };
   for (const Case& c : cases) {
     Node node;
-    node.ctx.settings.ShNotFound = c.ShNotFound;
-    node.ctx.settings.HoldFiles = c.HoldFiles;
+    node.ctx.settings.showMissing = c.showMissing;
+    node.ctx.settings.holdMissing = c.holdMissing;
     std::string tic = Lines({"AREA TEST", "FILE F.ZIP"});
     if (c.sizeLine) tic += Lines({c.sizeLine});
     node.Tic("T.TIC", tic);
@@ -55,10 +55,10 @@ TEST(TicScan, OutcomeTable) {
     ASSERT_EQ(result.entries.size(), c.added ? 1u : 0u) << c.what;
     if (c.added) {
       const FileEntry& e = result.entries[0];
-      EXPECT_EQ(e.Size, c.size) << c.what;
-      EXPECT_EQ(e.TicName, "T.TIC");
-      EXPECT_EQ(e.FileName, "F.ZIP");
-      EXPECT_EQ(e.Area, "TEST");
+      EXPECT_EQ(e.size, c.size) << c.what;
+      EXPECT_EQ(e.ticName, "T.TIC");
+      EXPECT_EQ(e.fileName, "F.ZIP");
+      EXPECT_EQ(e.area, "TEST");
     }
     EXPECT_EQ(result.recorded, c.recorded ? "T\r\n" : "") << c.what;
     EXPECT_EQ(ReadFile(node.Dup()), c.recorded ? "T\r\n" : "") << c.what;
@@ -89,9 +89,9 @@ TEST(TicScan, KeysCountOnlyAloneInTheFirstFiveCharacters) {
   for (const Case& c : cases) {
     TicFields fields;
     ApplyTicLine(fields, c.line);
-    EXPECT_EQ(fields.HaveArea, c.haveArea) << c.line;
-    EXPECT_EQ(fields.Area, c.area) << c.line;
-    EXPECT_FALSE(fields.HaveFile);
+    EXPECT_EQ(fields.haveArea, c.haveArea) << c.line;
+    EXPECT_EQ(fields.area, c.area) << c.line;
+    EXPECT_FALSE(fields.haveFile);
   }
 
   TicFields fields;
@@ -99,14 +99,14 @@ TEST(TicScan, KeysCountOnlyAloneInTheFirstFiveCharacters) {
                            "AREA ONE", "AREA TWO"}) {
     ApplyTicLine(fields, line);
   }
-  EXPECT_EQ(fields.FileName, "SECOND.ZIP");  // the last FILE line wins; FILES is none
-  EXPECT_EQ(fields.SizeText, "12");
-  EXPECT_TRUE(fields.HaveSize);
-  EXPECT_EQ(fields.Area, "TWO");
+  EXPECT_EQ(fields.fileName, "SECOND.ZIP");  // the last FILE line wins; FILES is none
+  EXPECT_EQ(fields.sizeText, "12");
+  EXPECT_TRUE(fields.haveSize);
+  EXPECT_EQ(fields.area, "TWO");
 
   TicFields longName;  // the whole first word, not cut to 12
   ApplyTicLine(longName, "FILE a_long_file_name.tar.gz");
-  EXPECT_EQ(longName.FileName, "A_LONG_FILE_NAME.TAR.GZ");
+  EXPECT_EQ(longName.fileName, "A_LONG_FILE_NAME.TAR.GZ");
 }
 
 TEST(TicScan, CaseKeptValuesComeFromTheirKeywordsAsFirstWord) {
@@ -116,15 +116,15 @@ TEST(TicScan, CaseKeptValuesComeFromTheirKeywordsAsFirstWord) {
     ApplyTicLine(fields, line);
     ApplyCaseKeptLine(fields, line);
   }
-  EXPECT_EQ(fields.Lfile, "Second Name.tar.gz");  // the last line wins
-  EXPECT_EQ(fields.Fullname, "full.zip");
-  EXPECT_EQ(fields.FileWhole, "8 3.ZIP");
-  EXPECT_EQ(fields.FileName, "8");  // the FILE line ApplyTicLine takes
-  EXPECT_EQ(fields.Area, "NET");
+  EXPECT_EQ(fields.lfile, "Second Name.tar.gz");  // the last line wins
+  EXPECT_EQ(fields.fullname, "full.zip");
+  EXPECT_EQ(fields.fileWhole, "8 3.ZIP");
+  EXPECT_EQ(fields.fileName, "8");  // the FILE line ApplyTicLine takes
+  EXPECT_EQ(fields.area, "NET");
   EXPECT_EQ(OwnFileName(fields), "Second Name.tar.gz");
-  fields.Lfile.clear();
+  fields.lfile.clear();
   EXPECT_EQ(OwnFileName(fields), "full.zip");
-  fields.Fullname.clear();
+  fields.fullname.clear();
   EXPECT_EQ(OwnFileName(fields), "8 3.ZIP");
 }
 
@@ -158,7 +158,7 @@ TEST(TicScan, ATicOnTheSeenListIsSkipped) {
 
 TEST(TicScan, AHeldTicIsListedWithItsLengthOnceItsFileArrives) {
   Node node;
-  node.ctx.settings.ShNotFound = true;
+  node.ctx.settings.showMissing = true;
   node.Tic("LATE.TIC", Lines({"Area A", "File LATE.ZIP", "Size 100"}));
   const auto held = node.Scan();
   EXPECT_TRUE(held.entries.empty());
@@ -167,7 +167,7 @@ TEST(TicScan, AHeldTicIsListedWithItsLengthOnceItsFileArrives) {
   WriteFile(node.dir / "files/LATE.ZIP", "12345");
   const auto arrived = node.Scan();
   ASSERT_EQ(arrived.entries.size(), 1u);
-  EXPECT_EQ(arrived.entries[0].Size, 5);
+  EXPECT_EQ(arrived.entries[0].size, 5);
   EXPECT_EQ(ReadFile(node.Dup()), "LATE\r\n");
 }
 
@@ -214,7 +214,7 @@ TEST(TicScan, TheSeenListIsOpenedAtTheFirstCheckOnly) {
   EXPECT_FALSE(FileExists(node.Dup()));
 
   Node missingFolder;  // a TIC folder that does not exist fails the scan
-  missingFolder.ctx.paths.TicPath = missingFolder.dir / "none/";
+  missingFolder.ctx.paths.ticPath = missingFolder.dir / "none/";
   EXPECT_EQ(missingFolder.Scan().status.message(), missingFolder.dir / "none/: No such file or directory");
   EXPECT_FALSE(FileExists(missingFolder.Dup()));
 }
@@ -243,9 +243,9 @@ TEST(TicScan, LongNamesAreKeptWhole) {
   WriteFile(node.dir / "files/a_long_file_name_with_many_chars.tar.gz", "1234");
   const auto result = node.Scan();
   ASSERT_EQ(result.entries.size(), 1u);
-  EXPECT_EQ(result.entries[0].TicName, tic);
-  EXPECT_EQ(result.entries[0].FileName, "A_LONG_FILE_NAME_WITH_MANY_CHARS.TAR.GZ");
-  EXPECT_EQ(result.entries[0].Size, 4);
+  EXPECT_EQ(result.entries[0].ticName, tic);
+  EXPECT_EQ(result.entries[0].fileName, "A_LONG_FILE_NAME_WITH_MANY_CHARS.TAR.GZ");
+  EXPECT_EQ(result.entries[0].size, 4);
   EXPECT_EQ(result.recorded, "a-rather-long-name-of-a-tic-file\r\n");
 }
 
@@ -256,7 +256,7 @@ TEST(TicScan, SizesBeyond32BitsAreKept) {
   std::filesystem::resize_file(node.dir / "files/BIG.ISO", 5LL << 30);  // sparse
   const auto result = node.Scan();
   ASSERT_EQ(result.entries.size(), 1u);
-  EXPECT_EQ(result.entries[0].Size, 5LL << 30);
+  EXPECT_EQ(result.entries[0].size, 5LL << 30);
 }
 
 TEST(TicScan, HostileFileValuesAreNeverOpened) {
@@ -264,8 +264,8 @@ TEST(TicScan, HostileFileValuesAreNeverOpened) {
   const std::string values[] = {"../SECRET", "SUB/X", "SUB\\X", ".", "..", "", std::string("A\0B", 3)};
   for (const std::string& value : values) {
     Node node;
-    node.ctx.settings.ShNotFound = true;
-    node.ctx.settings.HoldFiles = false;
+    node.ctx.settings.showMissing = true;
+    node.ctx.settings.holdMissing = false;
     WriteFile(node.dir / "SECRET", std::string(100, 's'));
     WriteFile(node.dir / "files/SUB/X", std::string(100, 's'));
     WriteFile(node.dir / "files/SUB\\X", std::string(100, 's'));
@@ -273,7 +273,7 @@ TEST(TicScan, HostileFileValuesAreNeverOpened) {
     node.Tic("T.TIC", Lines({"Area A", "File " + value, "Size 7"}));
     const auto result = node.Scan();
     ASSERT_EQ(result.entries.size(), 1u) << value;
-    EXPECT_EQ(result.entries[0].Size, 7) << value;  // counted as missing
+    EXPECT_EQ(result.entries[0].size, 7) << value;  // counted as missing
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "test_support.h"
 
 namespace fileroll {
@@ -55,6 +57,29 @@ TEST(LineReader, KeepsFirst255BytesOfALongLine) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(255, 'x'));
   EXPECT_EQ(lines[1], "next");
+}
+
+// Control bytes other than the three stops are text: a word holding one is
+// looked at closely, and the line goes on past it.
+TEST(LineReader, OtherControlBytesEndNoLineAtAnyPlace) {
+  using namespace std::string_literals;
+  const std::string controls = "\t\x0B\x0C\x0E\x19\x1B\0\x1F\x01"s;
+  for (std::size_t n = 1; n < 20; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += i % 3 == 0 ? controls[(n + i) % controls.size()] : 'x';
+    EXPECT_EQ(LinesOf(text + "\r\n" + text), (Lines{text, text})) << n;
+  }
+}
+
+TEST(LineReader, KeepsFirst255BytesOfEveryLongerLine) {
+  for (const std::size_t length : {std::size_t{254}, std::size_t{255}, std::size_t{256}, std::size_t{1000}}) {
+    const std::string line(length, 'x');
+    const std::string kept(std::min<std::size_t>(length, 255), 'x');
+    for (const std::size_t chunk : {std::size_t{7}, SIZE_MAX}) {
+      EXPECT_EQ(LinesOf(line + "\r\n" + line + "\n", EndMark::kEndsFile, chunk), (Lines{kept, kept}))
+          << length << " read " << chunk;
+    }
+  }
 }
 
 TEST(LineReader, CrLfSplitAcrossBufferBoundaryIsOneLineEnd) {

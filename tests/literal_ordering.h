@@ -10,19 +10,19 @@
 
 namespace fileroll::literal {
 
-// Selection by exchange over positions 1..N: for every p, m starts at p and
-// becomes every later q for which `better(q, m, p)` holds; then p and m
-// exchange their contents.
+// Selection by exchange over every position p: m starts at p and becomes
+// every later q for which `better(q, m, p)` holds; then p and m exchange
+// their contents.
 template <typename Better>
 void ExchangePass(EntryList& entries, Better better) {
   auto& at = entries.records();
-  const std::int64_t n = FileCount(entries);
-  for (std::int64_t p = 1; p <= n; ++p) {
-    std::int64_t m = p;
-    for (std::int64_t q = p + 1; q <= n; ++q) {
-      if (better(at[q - 1], at[m - 1], at[p - 1])) m = q;
+  const auto n = static_cast<std::size_t>(FileCount(entries));
+  for (std::size_t p = 0; p < n; ++p) {
+    std::size_t m = p;
+    for (std::size_t q = p + 1; q < n; ++q) {
+      if (better(at[q], at[m], at[p])) m = q;
     }
-    if (m != p) std::swap(at[p - 1], at[m - 1]);
+    if (m != p) std::swap(at[p], at[m]);
   }
 }
 
@@ -30,32 +30,32 @@ inline bool Less(std::string_view a, std::string_view b) { return CompareBytes(a
 
 inline void AreaPass(EntryList& entries) {
   ExchangePass(entries, [](const FileEntry& q, const FileEntry& m, const FileEntry&) {
-    return Less(q.Area, m.Area);
+    return Less(q.area, m.area);
   });
 }
 
 inline void NamePass(EntryList& entries) {
   ExchangePass(entries, [](const FileEntry& q, const FileEntry& m, const FileEntry& p) {
-    return Less(q.FileName, m.FileName) && q.Area == p.Area;
+    return Less(q.fileName, m.fileName) && q.area == p.area;
   });
 }
 
 inline void ExtensionPass(EntryList& entries) {
   ExchangePass(entries, [](const FileEntry& q, const FileEntry& m, const FileEntry& p) {
-    return Less(ExtensionOf(q.FileName), ExtensionOf(m.FileName)) && q.Area == p.Area;
+    return Less(ExtensionOf(q.fileName), ExtensionOf(m.fileName)) && q.area == p.area;
   });
 }
 
 inline void ExtensionNamePass(EntryList& entries) {
   ExchangePass(entries, [](const FileEntry& q, const FileEntry& m, const FileEntry& p) {
-    return Less(q.FileName, m.FileName) && q.Area == p.Area &&
-           ExtensionOf(q.FileName) == ExtensionOf(p.FileName);
+    return Less(q.fileName, m.fileName) && q.area == p.area &&
+           ExtensionOf(q.fileName) == ExtensionOf(p.fileName);
   });
 }
 
-inline void OrderEntries(EntryList& entries, bool SortByName) {
+inline void OrderEntries(EntryList& entries, bool sortByName) {
   AreaPass(entries);
-  if (SortByName) {
+  if (sortByName) {
     NamePass(entries);
   } else {
     ExtensionPass(entries);

@@ -115,6 +115,66 @@ TEST(NodeSetup, AnInstalledProgramUsesTheNodeOfFilerollDirOrOfItsLink) {
   }
 }
 
+// An installed program run by its path finds no node among the system's
+// programs: it fails before it reads or writes a file, and says what to do.
+// -c names the settings file, whose folder is then the node folder, over
+// FILEROLL_DIR.
+TEST(NodeSetup, AnInstalledProgramRunByItsPathFailsUnlessTheNodeIsNamed) {
+  const Outcome plain = PrivateCopy("");
+  const Outcome view2 = PrivateCopy("VIEW 2\r\n");
+  struct Case {
+    const char* name;
+    const char* programFolder;  // under the test's root
+    bool onPath;
+    std::string settingsOption;  // -c's file, with <node> for the node folder; empty: none
+    bool otherNodeFolder;        // FILEROLL_DIR set to an empty node of its own
+    int exitCode;
+    const char* message;  // a piece of the message; empty: none
+  } cases[] = {
+      {"a folder named bin", "usr/bin", false, "", false, 1, "holds installed programs, not a node"},
+      {"a folder on PATH", "tools", true, "", false, 1, "FILEROLL_DIR=FOLDER or its settings with -c"},
+      {"-c names the node's settings", "usr/bin", true, "<node>fileroll.cfg", false, 0, ""},
+      {"-c over FILEROLL_DIR", "usr/bin", false, "<node>fileroll.cfg", true, 0, ""},
+      {"-c naming no file", "usr/bin", false, "<node>fileroll.conf", false, 1,
+       "fileroll.conf: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir root;
+    const std::string bin = root / c.programFolder + "/", node = root / "node/", other = root / "other/";
+    fs::create_directories(bin);
+    testing::MakeDir(other);
+    fs::copy_file(testing::BinaryPath(), bin + "fileroll");
+    fs::permissions(bin + "fileroll", fs::perms::owner_all);
+    FillNode(node);
+    WriteFile(node + "fileroll.cfg", "VIEW 2\r\n");
+    testing::RunOptions options = testing::In(node);
+    options.program = bin + "fileroll";
+    if (c.onPath) options.environment.emplace_back("PATH", "/usr/bin:" + bin + ":/bin");
+    if (c.otherNodeFolder) options.environment.emplace_back("FILEROLL_DIR", other);
+    std::vector<std::string> args;
+    if (!c.settingsOption.empty()) {
+      args = {"-c", node + c.settingsOption.substr(std::string("<node>").size())};
+    }
+    for (const char* arg : {"inbound", "files", "report.txt"}) args.push_back(node + arg);
+    const auto result = testing::RunProgram(args, options);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(ReadFile(node + "report.txt"), view2.report);
+      EXPECT_EQ(ReadFile(node + "fileroll.dup"), view2.seen);
+    } else {
+      EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+      EXPECT_FALSE(FileExists(node + "report.txt"));
+      EXPECT_EQ(ReadFile(node + "fileroll.dup"), "OLD001\r\n");
+    }
+    EXPECT_EQ(testing::FolderNames(bin), std::vector<std::string>{"fileroll"});
+    EXPECT_EQ(testing::FolderNames(other), std::vector<std::string>{});
+  }
+  EXPECT_NE(plain.report, view2.report);
+}
+
 // The node each folder case starts from holds, besides its program, inbound
 // and files, a file notes.txt and two empty folders, support/ and one named
 // in CP866 ("empty"). The paths are relative to the node's folder.

@@ -24,13 +24,13 @@ EntryList ListOf(const std::vector<Admitted>& admitted) {
 
 std::vector<std::string> TicsOf(const EntryList& list) {
   std::vector<std::string> tics;
-  for (std::int64_t k = 1; k <= FileCount(list); ++k) tics.push_back(FetchEntry(list, k).TicName);
+  for (std::int64_t k = 0; k < FileCount(list); ++k) tics.push_back(EntryAt(list, k).ticName);
   return tics;
 }
 
 std::vector<std::string> NamesOf(const EntryList& list) {
   std::vector<std::string> names;
-  for (std::int64_t k = 1; k <= FileCount(list); ++k) names.push_back(FetchEntry(list, k).FileName);
+  for (std::int64_t k = 0; k < FileCount(list); ++k) names.push_back(EntryAt(list, k).fileName);
   return names;
 }
 
@@ -137,10 +137,10 @@ TEST(Ordering, EveryFieldTravelsWithItsEntry) {
   AddEntry(list, FileEntry{"T1", "B.ZIP", "AREA", -5});
   AddEntry(list, FileEntry{"T2", "A.ZIP", "AREA", 7});
   OrderEntries(list, true);
-  EXPECT_EQ(FetchEntry(list, 1).TicName, "T2");
-  EXPECT_EQ(FetchEntry(list, 1).Size, 7);
-  EXPECT_EQ(FetchEntry(list, 2).TicName, "T1");
-  EXPECT_EQ(FetchEntry(list, 2).Size, -5);
+  EXPECT_EQ(EntryAt(list, 0).ticName, "T2");
+  EXPECT_EQ(EntryAt(list, 0).size, 7);
+  EXPECT_EQ(EntryAt(list, 1).ticName, "T1");
+  EXPECT_EQ(EntryAt(list, 1).size, -5);
 }
 
 TEST(Ordering, EqualsTheLiteralPassesOnRandomListsWithManyTies) {
@@ -154,10 +154,10 @@ TEST(Ordering, EqualsTheLiteralPassesOnRandomListsWithManyTies) {
     EntryList list;
     for (int i = 0; i < n; ++i) {
       FileEntry entry;
-      entry.TicName = std::to_string(i);
-      entry.FileName = stems[random() % stems.size()];
-      entry.FileName.append(tails[random() % tails.size()]);
-      entry.Area = areas[random() % areaCount];
+      entry.ticName = std::to_string(i);
+      entry.fileName = stems[random() % stems.size()];
+      entry.fileName.append(tails[random() % tails.size()]);
+      entry.area = areas[random() % areaCount];
       AddEntry(list, entry);
     }
     for (bool byName : {true, false}) {
@@ -182,9 +182,9 @@ TEST(Ordering, SeveralThreadsOrderAsOneDoes) {
   EntryList list;
   for (int i = 0; i < 60000; ++i) {
     FileEntry entry;
-    entry.TicName = std::to_string(i);
-    entry.Area = std::to_string(random() % (i < 30000 ? 3 : 900));
-    entry.FileName = std::to_string(random() % 2000) + (random() % 3 == 0 ? ".ZIP" : ".A.RAR");
+    entry.ticName = std::to_string(i);
+    entry.area = std::to_string(random() % (i < 30000 ? 3 : 900));
+    entry.fileName = std::to_string(random() % 2000) + (random() % 3 == 0 ? ".ZIP" : ".A.RAR");
     AddEntry(list, entry);
   }
   for (bool byName : {true, false}) {

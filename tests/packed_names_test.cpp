@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "base/text.h"
 
 namespace fileroll {
 namespace {
@@ -26,6 +31,34 @@ TEST(PackedNames, SortsPositionsIntoByteWiseOrder) {
   EXPECT_EQ(got, (std::vector<std::string>{"", "ABC", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGHI.TIC",
                                            "ABCDEFGHJ", "ABCDEFGI", "ABCDEFG\xE0", "abc", "\x7F" "A",
                                            "\xC0"}));
+}
+
+// The sort compares the first eight bytes as one number: each of them must
+// count, as an unsigned byte, and a shorter name must come first.
+TEST(PackedNames, SortsNamesThatDifferAtAnyOneByte) {
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 17; ++length) {
+    const std::string base = std::string("FILE0001.TIC.ZIP.").substr(0, length);
+    for (std::size_t at = 0; at < length; ++at) {
+      names.push_back(base.substr(0, at));
+      for (const char byte : {'\0', '0', '\x7F', '\x80', '\xFF'}) {
+        std::string name = base;
+        name[at] = byte;
+        names.push_back(name);
+      }
+    }
+  }
+  std::mt19937 random(20261229);
+  std::shuffle(names.begin(), names.end(), random);
+  PackedNames packed;
+  for (const std::string& name : names) packed.Add(name);
+  std::vector<std::uint32_t> positions(names.size());
+  std::iota(positions.begin(), positions.end(), 0u);
+  SortByteWise(packed, positions);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const std::string& a, const std::string& b) { return CompareBytes(a, b) < 0; });
+  for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(packed[positions[i]], sorted[i]) << i;
 }
 
 }  // namespace

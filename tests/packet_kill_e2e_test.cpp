@@ -1,21 +1,33 @@
-// Runs that post into an echo, killed at any moment, round after round,
-// with new TICs arriving between rounds and crashmail tossing PKTDIR after
-// each: once a last undisturbed run is tossed, every TIC is in the echo
-// exactly once, and nothing went to BAD or was taken for a dupe.
+// A run killed on entering the nth call of each file system call that
+// changes a node's state, for every n the run reaches, or that call failing
+// with EIO: crashmail tosses what the run left, an undisturbed run follows
+// and is tossed too, and then every TIC is in the echo exactly once,
+// nothing went to BAD or was taken for a dupe, the seen-list holds each TIC
+// once, and each new TIC was reported once: by the disturbed run when it
+// recorded them, else by the run after it. The randomised campaign of
+// killed rounds is a soak of its own (make soak).
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/syscall.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "e2e_crashmail.h"
 #include "e2e_node.h"
+#include "e2e_syscalls.h"
 
 namespace fileroll {
 namespace {
@@ -23,132 +35,344 @@ namespace {
 using testing::E2eNode;
 using testing::FileExists;
 using testing::ReadFile;
+using testing::SyscallFault;
 
-constexpr int kFirstInbound = 200;
-constexpr int kArrivingEachRound = 6;
-// Under a wrapper such as valgrind each run takes a second or more: fewer
-// rounds there keep the campaign's time in bounds, too few to be sure that
-// a kill lands in the post's few steps.
-bool Wrapped() { return std::getenv("FILEROLL_TEST_WRAPPER") != nullptr; }
+constexpr int kNewTics = 4;
+constexpr int kEarlierTics = 2;
 
-std::string TicBase(int i) { return testing::TicBase('K', i); }
+enum class SeenList { kNone, kPlain, kDosMarks };
 
-std::int64_t Microseconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+struct Shape {
+  const char* name;
+  bool post;          // PKTDIR set
+  bool earlierPost;   // a run posted, and crashmail tossed it, before
+  SeenList seenList;  // before the first run: none, one name, or one name
+                      // and more 0x1A marks than the new names fill
+  // The file system refuses a rename that keeps an existing name
+  // (renameat2 says EINVAL), so a packet gets its name by a link and an
+  // unlink.
+  bool noRenameNoReplace = false;
+};
+
+// The seen-list without the 0x1A marks a DOS editor left at its end.
+std::string WithoutMarks(std::string seen) {
+  while (!seen.empty() && seen.back() == '\x1A') seen.pop_back();
+  return seen;
 }
 
-std::string Names(const std::string& folder) {
-  std::string names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names += entry.path().filename().string() + ' ';
-  return names;
-}
+// What happens to the chosen call.
+struct Disturbance {
+  const char* name;
+  const char* action;  // the shim's: "kill" on entry, or an errno number
+};
 
-bool AnyStaged(const std::string& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() == ".fileroll") return true;
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const Disturbance& disturbance, std::ostream* out) { *out << disturbance.name; }
+
+// The calls that change what a run leaves, and the part of the path that
+// picks out the seen-list's writes. The others write files that have no
+// name yet: a kill or failure there leaves what one at the next call does.
+struct CallAt {
+  const char* call;
+  const char* part;
+};
+const CallAt kCalls[] = {
+    {"open", ""},      {"openat", ""},   {"write", "fileroll.dup"}, {"pwrite", "fileroll.dup"},
+    {"ftruncate", ""}, {"fsync", ""},    {"fdatasync", ""},         {"rename", ""},
+    {"renameat", ""},  {"renameat2", ""}, {"link", ""},             {"linkat", ""},
+    {"unlink", ""},    {"unlinkat", ""},
+};
+
+// Every folder and file under `root` but the entry `kept` (the program),
+// put back as they were before each case: copying the program for each
+// node would cost more than the runs.
+class FolderState {
+ public:
+  FolderState(std::string root, std::string kept) : root_(std::move(root)), kept_(std::move(kept)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+      const std::string relative = std::filesystem::relative(entry.path(), root_).string();
+      if (relative == kept_) continue;
+      if (entry.is_directory()) {
+        folders_.push_back(relative);
+      } else {
+        files_.emplace_back(relative, ReadFile(entry.path().string()));
+      }
+    }
   }
-  return false;
+
+  void Restore() const {
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+      if (entry.path().filename() != kept_) std::filesystem::remove_all(entry.path());
+    }
+    for (const std::string& folder : folders_) testing::MakeDir(root_ + folder);
+    for (const auto& [file, bytes] : files_) testing::WriteFile(root_ + file, bytes);
+  }
+
+ private:
+  std::string root_;
+  std::string kept_;
+  std::vector<std::string> folders_;
+  std::vector<std::pair<std::string, std::string>> files_;
+};
+
+std::multiset<std::string> Bases(char letter, int count) {
+  std::multiset<std::string> bases;
+  for (int i = 0; i < count; ++i) bases.insert(testing::TicBase(letter, i));
+  return bases;
 }
 
-TEST(PacketKill, KilledPostingRunsTossedRoundAfterRoundPostEveryTicExactlyOnce) {
-  if (!testing::HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (apt-get install crashmail)";
-  testing::Tosser tosser("2:5020/1234", "NEWFILES");
+// A node with one TIC seen unless the shape has no seen-list, kEarlierTics
+// posted before when the shape says so, and kNewTics new ones.
+class DisturbedNode {
+ public:
+  explicit DisturbedNode(const Shape& shape) : shape_(shape), tosser_("2:5020/1234", "NEWFILES") {
+    node_.Support("header.tpl", "NEW FILES\r\n");
+    node_.Support("fileroll.cfg",
+                  shape.post ? testing::Lines({"VIEW 1", "PKTDIR " + tosser_.Inbound(), "ECHO NEWFILES",
+                                               "ADDRESS 2:5020/1234", "ORIGIN Test node"})
+                             : testing::Lines({"VIEW 1"}));
+    if (shape.seenList != SeenList::kNone) {
+      const std::string marks(shape.seenList == SeenList::kDosMarks ? 64 : 0, '\x1A');
+      node_.Support("fileroll.dup", testing::Lines({testing::TicBase('O', 0)}) + marks);
+      node_.Announce(testing::TicBase('O', 0));
+    }
+    if (shape.earlierPost) {
+      for (const std::string& base : Bases('E', kEarlierTics)) node_.Announce(base, "AREA0");
+      const testing::ProgramResult earlier = node_.Run();
+      EXPECT_EQ(earlier.exitCode, 0) << earlier.err;
+      Toss();
+    }
+    for (int i = 0; i < kNewTics; ++i) node_.Announce(testing::TicBase('K', i), "AREA" + std::to_string(i % 2));
+  }
+
+  // What the node and the tosser hold now, to go back to.
+  void Save() {
+    nodeState_.emplace(node_.dir.path(), "fileroll");
+    tosserState_.emplace(tosser_.Folder(), "");
+  }
+  void Restore() const {
+    nodeState_->Restore();
+    tosserState_->Restore();
+  }
+
+  testing::ProgramResult Run(const SyscallFault& fault) const {
+    std::vector<SyscallFault> faults;
+    if (!fault.call.empty()) faults.push_back(fault);
+    if (shape_.noRenameNoReplace) faults.push_back({"renameat2", 0, std::to_string(EINVAL), ""});
+    return testing::RunProgram({node_.dir / "inbound", node_.dir / "files", node_.Report()},
+                               testing::UnderShim(node_.Options(), node_.dir / "calls.log", faults));
+  }
+
+  // The calls an undisturbed run makes, by its log.
+  std::vector<testing::Syscall> Calls(const testing::ProgramResult& run) const {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return testing::ReadSyscallLog(node_.dir / "calls.log");
+  }
+
+  void Toss() {
+    if (!shape_.post) return;
+    const testing::ProgramResult toss = tosser_.Toss();
+    EXPECT_EQ(toss.exitCode, 0) << toss.out << toss.err;
+  }
+
+  // Runs with `fault`, tosses, runs undisturbed and tosses again, and
+  // checks what each step leaves. `linkGap`: the fault falls between the
+  // link that gives the staged packet its name and the unlink of the staged
+  // name, where a tosser that takes the packet leaves nothing to tell it
+  // from one not yet posted: the copy posted again carries the same MSGIDs,
+  // and the tosser's dupe check keeps it out of the echo.
+  void DisturbAndRecover(const SyscallFault& fault, bool linkGap) {
+    const std::string seenBefore = WithoutMarks(ReadFile(node_.Dup()));
+    const std::string reportBefore = FileExists(node_.Report()) ? ReadFile(node_.Report()) : "";
+    const std::multiset<std::string> fresh = Bases('K', kNewTics);
+
+    const testing::ProgramResult disturbed = Run(fault);
+    if (fault.action == "kill") {
+      ASSERT_EQ(disturbed.exitCode, 128 + SIGKILL) << "the run never reached the call: " << disturbed.err;
+    } else if (disturbed.exitCode != 0) {
+      ASSERT_EQ(disturbed.exitCode, 1) << disturbed.err;
+      EXPECT_TRUE(disturbed.err.starts_with("fileroll: ")) << disturbed.err;
+      EXPECT_EQ(std::count(disturbed.err.begin(), disturbed.err.end(), '\n'), 1) << disturbed.err;
+    }
+    const std::string seen = WithoutMarks(ReadFile(node_.Dup()));
+    ASSERT_TRUE(seen.starts_with(seenBefore)) << "the seen-list lost lines";
+    const std::string gained = seen.substr(seenBefore.size());
+    const std::string report = FileExists(node_.Report()) ? ReadFile(node_.Report()) : "";
+    if (!report.empty() && report != reportBefore) {
+      EXPECT_EQ(testing::Listed(report), fresh) << "the report in place";
+    }
+    if (!gained.empty()) {
+      EXPECT_EQ(testing::SeenNames(gained), fresh);
+      EXPECT_TRUE(gained.ends_with("\r\n"));
+      EXPECT_NE(report, reportBefore) << "recorded without a report";
+    }
+    Toss();
+
+    const testing::ProgramResult rerun = Run({});
+    ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
+    Toss();
+    const std::string reported = FileExists(node_.Report()) ? ReadFile(node_.Report()) : "";
+    EXPECT_EQ(testing::Listed(reported), gained.empty() ? fresh : std::multiset<std::string>{})
+        << "the report of the run after";
+    ExpectEveryTicOnce(linkGap);
+  }
+
+ private:
+  void ExpectEveryTicOnce(bool linkGap) const {
+    std::multiset<std::string> all = Bases('K', kNewTics);
+    if (shape_.seenList != SeenList::kNone) all.insert(testing::TicBase('O', 0));
+    if (shape_.earlierPost) all.merge(Bases('E', kEarlierTics));
+    EXPECT_EQ(testing::SeenNames(ReadFile(node_.Dup())), all);
+    EXPECT_FALSE(FileExists(node_.dir / "fileroll.jnl"));
+    for (const std::string& name : testing::Litter(node_)) {
+      EXPECT_FALSE(name.starts_with("report.txt.")) << name << " left";
+    }
+    if (!shape_.post) return;
+
+    EXPECT_TRUE(tosser_.InboundEmpty()) << "left in PKTDIR";
+    const std::vector<testing::FtnMessage> echo = tosser_.Area("echo");
+    all.erase(testing::TicBase('O', 0));
+    for (const std::string& base : all) {
+      EXPECT_EQ(testing::LinesWith(echo, base + ".ZIP"), 1u) << base << " in the echo";
+    }
+    if (!linkGap) {
+      testing::ExpectCleanTosses(tosser_);
+      return;
+    }
+    std::set<std::string> msgids;
+    for (const testing::FtnMessage& m : echo) msgids.insert(testing::Msgid(m));
+    EXPECT_EQ(msgids.size(), echo.size());
+    for (const testing::FtnMessage& m : tosser_.Area("bad")) {
+      EXPECT_EQ(msgids.count(testing::Msgid(m)), 1u) << "in BAD, and no copy of a message in the echo";
+    }
+  }
+
+  Shape shape_;
+  E2eNode node_;
+  testing::Tosser tosser_;
+  std::optional<FolderState> nodeState_;
+  std::optional<FolderState> tosserState_;
+};
+
+class PacketKill : public ::testing::TestWithParam<std::tuple<Shape, Disturbance>> {};
+
+TEST_P(PacketKill, ADisturbedCallThenAnUndisturbedRunReportAndPostEveryTicOnce) {
+  const auto& [shape, disturbance] = GetParam();
+  if (!testing::HaveSyscallShim()) GTEST_SKIP() << "the system-call shim is built on Linux only";
+  if (shape.post && !testing::HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed (apt-get install crashmail)";
+  // A case runs the program three or four times: under valgrind the table
+  // would take many minutes, and the calls it counts are the program's
+  // own, which the Release and sanitizer builds run.
+  if (std::getenv("FILEROLL_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "too slow under the test wrapper";
+
+  DisturbedNode node(shape);
+  node.Save();
+  const std::vector<testing::Syscall> calls = node.Calls(node.Run({}));
+  // The how-many-th unlink removes the staged name of a packet given its
+  // name by a link.
+  int stagedUnlink = 0;
+  if (shape.noRenameNoReplace) {
+    int unlinks = 0;
+    for (const testing::Syscall& c : calls) {
+      if (c.call != "unlink") continue;
+      ++unlinks;
+      if (c.path.ends_with(".fileroll")) stagedUnlink = unlinks;
+    }
+    EXPECT_GT(stagedUnlink, 0) << "no packet was given its name by a link";
+  }
+  int cases = 0;
+  std::string tally;
+  for (const CallAt& at : kCalls) {
+    const auto count = std::count_if(calls.begin(), calls.end(), [&at](const testing::Syscall& c) {
+      return c.call == at.call &&
+             (c.path.find(at.part) != std::string::npos || c.path2.find(at.part) != std::string::npos);
+    });
+    if (count > 0) tally += std::string(" ") + at.call + " " + std::to_string(count);
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(std::string(disturbance.name) + " " + at.call + " " + std::to_string(n) + " " + at.part);
+      node.Restore();
+      const bool linkGap = std::string_view(at.call) == "unlink" && n == stagedUnlink;
+      node.DisturbAndRecover({at.call, n, disturbance.action, at.part}, linkGap);
+      ++cases;
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(cases, 0) << "the run made none of the calls";
+  std::printf("%s at %d calls:%s\n", disturbance.name, cases, tally.c_str());
+}
+
+std::string ParamName(const ::testing::TestParamInfo<PacketKill::ParamType>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PacketKill,
+    ::testing::Combine(::testing::Values(Shape{"PostingOverDosMarks", true, false, SeenList::kDosMarks},
+                                         Shape{"PostingAfterAnEarlierPost", true, true, SeenList::kPlain},
+                                         Shape{"WithoutPktdirOnANewNode", false, false, SeenList::kNone}),
+                       ::testing::Values(Disturbance{"KilledOnEntering", "kill"},
+                                         Disturbance{"FailingWithEIO", "5"})),
+    ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    LinkAndUnlink, PacketKill,
+    ::testing::Combine(::testing::Values(Shape{"PostingWithoutRenameNoReplace", true, false, SeenList::kPlain, true}),
+                       ::testing::Values(Disturbance{"KilledOnEntering", "kill"})),
+    ParamName);
+
+// The call that renames a file into place, as the C library makes it.
+#ifdef SYS_rename
+constexpr long kRenameCall = SYS_rename;
+#else
+constexpr long kRenameCall = SYS_renameat;
+#endif
+
+// A posting run killed as it renames a file into place leaves its
+// temporary file with a name: of the report, the serial files, the journal,
+// the staged packet, or the journal marked as delivering (the system names
+// each one just before the rename).
+// The next run, with a new TIC to post, removes it: the node's folder and
+// PKTDIR hold only their own files.
+TEST(PacketKill, TheTemporaryFileOfAPostKilledAtItsRenameIsRemovedByTheNextRun) {
   E2eNode node;
-  node.Support("header.tpl", "NEW FILES\r\n");
-  const auto settings = [&tosser](int view) {
-    return testing::Lines({"VIEW " + std::to_string(view), "PKTDIR " + tosser.Inbound(), "ECHO NEWFILES",
-                           "ADDRESS 2:5020/1234", "ORIGIN Test node"});
+  testing::MakeDir(node.dir / "pkt");
+  node.Support("fileroll.cfg", testing::Lines({"VIEW 0", "PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
+  const auto temporaries = [&node] {
+    std::vector<std::string> names;
+    for (const std::string& folder : {node.dir.path(), node.dir / "pkt"}) {
+      for (const std::string& name : testing::FolderNames(folder)) {
+        if (name.find(".fileroll-") != std::string::npos) names.push_back(name);
+      }
+    }
+    return names;
   };
+  // The journal is written twice: before the packet is staged, and once
+  // more to say that its delivery has begun.
+  const std::vector<std::string> targets = {"report.txt", "fileroll.msgid", "fileroll.msgid.copy", "fileroll.jnl",
+                                             ".fileroll", "fileroll.jnl"};
   int arrived = 0;
-  const auto arrive = [&node, &arrived](int count) {
-    for (const int end = arrived + count; arrived < end; ++arrived) {
-      node.Announce(TicBase(arrived), "AREA" + std::to_string(arrived % 5));
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed on entering rename " + std::to_string(n));
+    ASSERT_LE(n, 10) << "the run never ended";
+    node.Announce(testing::TicBase('T', arrived++));
+    const auto killed = testing::RunKilledAtNthCall({node.dir / "inbound", node.dir / "files", node.Report()},
+                                                    node.Options(), kRenameCall, n);
+    if (killed.exitCode == 125) GTEST_SKIP() << "the program cannot be traced here: " << killed.err;
+    if (killed.exitCode != 128 + SIGKILL) {
+      ASSERT_EQ(killed.exitCode, 0) << killed.err;
+      EXPECT_EQ(n, static_cast<int>(targets.size()) + 1) << "a rename more or less than the post's files";
+      break;
     }
-  };
-  arrive(kFirstInbound);
-
-  // A run's length is learnt as the campaign goes: the first guess is a run
-  // of the whole first inbound, a run that ends before its kill sets it, and
-  // a killed one lengthens it, since the TICs it left unrecorded make the
-  // next run longer (as does a busy machine).
-  std::int64_t runUs = 0;
-  {
-    E2eNode twin;
-    for (int i = 0; i < kFirstInbound; ++i) twin.Announce(TicBase(i));
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(twin.Run().exitCode, 0);
-    runUs = Microseconds(std::chrono::steady_clock::now() - start);
-  }
-
-  std::mt19937 random(20261223);
-  const int rounds = Wrapped() ? 30 : 300;
-  int killed = 0, killedUnderWay = 0, killedAfterRecording = 0;
-  for (int round = 0; round < rounds; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    node.Support("fileroll.cfg", settings(1 + round % 3));
-    const std::string seenBefore = FileExists(node.Dup()) ? ReadFile(node.Dup()) : "";
-    const auto start = std::chrono::steady_clock::now();
-    auto run = node.Start(node.Report());
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (runUs + runUs / 10 + 1)));
-    run.Kill();
-    const testing::ProgramResult result = run.Wait();
-    if (result.exitCode == 128 + SIGKILL) {
-      ++killed;
-      if (FileExists(node.dir / "fileroll.jnl")) ++killedUnderWay;
-      runUs += runUs / 8;
-    } else {
-      ASSERT_EQ(result.exitCode, 0) << result.err;
-      runUs = (runUs + Microseconds(std::chrono::steady_clock::now() - start)) / 2;
+    const std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 1u);
+    if (n <= static_cast<int>(targets.size())) {
+      EXPECT_NE(left[0].find(targets[n - 1] + ".fileroll-"), std::string::npos) << left[0];
     }
-    // A killed run's append is kept or cut back whole, never anything older.
-    const std::string seen = FileExists(node.Dup()) ? ReadFile(node.Dup()) : "";
-    ASSERT_TRUE(seen.starts_with(seenBefore));
-    if (result.exitCode == 128 + SIGKILL && seen != seenBefore) ++killedAfterRecording;
-
-    const bool staged = AnyStaged(tosser.Inbound());
-    const testing::ProgramResult toss = tosser.Toss();
-    ASSERT_EQ(toss.exitCode, 0) << toss.out << toss.err;
-    // The tosser leaves a staged packet alone: only the next run knows it.
-    ASSERT_EQ(AnyStaged(tosser.Inbound()), staged);
-    arrive(kArrivingEachRound);
-  }
-
-  node.Support("fileroll.cfg", settings(1));
-  const testing::ProgramResult last = node.Run();
-  ASSERT_EQ(last.exitCode, 0) << last.err;
-  const testing::ProgramResult toss = tosser.Toss();
-  ASSERT_EQ(toss.exitCode, 0) << toss.out << toss.err;
-  EXPECT_TRUE(tosser.InboundEmpty()) << "left: " << Names(tosser.Inbound());
-  EXPECT_FALSE(FileExists(node.dir / "fileroll.jnl"));
-
-  const std::vector<testing::FtnMessage> echo = tosser.Area("echo");
-  int missing = 0, twice = 0;
-  for (int i = 0; i < arrived; ++i) {
-    const std::size_t seen = testing::LinesWith(echo, TicBase(i) + ".ZIP");
-    missing += seen == 0 ? 1 : 0;
-    twice += seen > 1 ? 1 : 0;
-  }
-  EXPECT_EQ(missing, 0) << "TICs never posted";
-  EXPECT_EQ(twice, 0) << "TICs posted more than once";
-  std::set<std::string> msgids;
-  for (const testing::FtnMessage& m : echo) msgids.insert(testing::Msgid(m));
-  EXPECT_EQ(msgids.size(), echo.size());
-  const std::string log = tosser.Log();
-  EXPECT_EQ(testing::LoggedTotal(log, "Bad messages"), 0);
-  EXPECT_EQ(testing::LoggedTotal(log, "Duplicate messages"), 0);
-  EXPECT_TRUE(tosser.Area("bad").empty());
-  EXPECT_TRUE(tosser.Area("default").empty());
-  const std::multiset<std::string> recorded = testing::SeenNames(ReadFile(node.Dup()));
-  EXPECT_EQ(recorded.size(), static_cast<std::size_t>(arrived));
-  EXPECT_EQ(std::set<std::string>(recorded.begin(), recorded.end()).size(), recorded.size());
-
-  std::printf("packet kill campaign: %d rounds, %d runs killed (%d with the post under way, %d after "
-              "recording); %d TICs tossed once each in %zu messages; a run takes about %lld us\n",
-              rounds, killed, killedUnderWay, killedAfterRecording, arrived, echo.size(),
-              static_cast<long long>(runUs));
-  EXPECT_GT(killed, 0);
-  if (!Wrapped()) {
-    EXPECT_GT(killedAfterRecording + killedUnderWay, 0) << "no kill landed in the post";
+    node.Announce(testing::TicBase('T', arrived++));
+    const testing::ProgramResult next = node.Run();
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(testing::Litter(node), (std::vector<std::string>{"fileroll.cfg", "fileroll.dup", "fileroll.msgid",
+                                                                "fileroll.msgid.copy", "pkt", "report.txt"}));
   }
 }
 

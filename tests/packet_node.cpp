@@ -45,6 +45,7 @@ void WriteNodeSettings(FakeEnv& env, const PacketNodeShape& shape, bool posting)
 
 void MakePacketNode(FakeEnv& env, const PacketNodeShape& shape) {
   env.SetCurrentFolder("/node/");
+  env.SetRenameInTwoSteps(shape.renameInTwoSteps);
   for (const char* folder : {"/node/inbound", "/node/files", "/node/out", "/node/pkt"}) env.MakeFolder(folder);
   env.SetTime(LocalTime{2024, 3, 6, 9, 5, 7, 3, 60});
   env.SetFreeSpace(0, 1048576000);

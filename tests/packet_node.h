@@ -24,6 +24,7 @@ struct PacketNodeShape {
   int newTics = 2;        // TICs of files that are there: NEW0000.ZIP, ...
   std::string msgSize{};  // MSGSIZE, when not empty
   bool oldTics = true;    // the TICs seen, hidden and held below
+  bool renameInTwoSteps = false;  // a file system without a one-step rename (see FakeEnv)
 };
 
 // The node: fileroll.cfg with the view and PKTDIR, ECHO and ADDRESS; the

@@ -1,5 +1,7 @@
 // The post into an echo, swept on nodes of several shapes: the machine
-// stopped after every call a run makes, and every call failed in turn.
+// stopped after every call a run makes, every call failed in turn, and the
+// process killed after every call with a tosser taking the packets between
+// runs.
 // Whatever happens, once the next undisturbed runs are done every TIC is in
 // exactly one message of the packets in PKTDIR, no staged packet and no
 // journal is left, and the seen-list holds each TIC once. A failure before
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,6 +71,7 @@ const Shape kShapes[] = {
     {"no seen-list yet", {.view = 1}},
     {"split into parts", {.seen = Lines({"OLD"}), .newTics = 40, .msgSize = "4096"}},
     {"nothing new but a hidden TIC", {.seen = Lines({"OLD"}), .newTics = 0}},
+    {"renamed in two steps", {.seen = Lines({"OLD"}), .renameInTwoSteps = true}},
     {"a second run after a post", {.seen = Lines({"OLD"})}, Before::kPosted, 2},
     // The swept run finishes the killed run's post first: the rows above
     // already sweep a run that finishes a post from every state.
@@ -119,14 +123,17 @@ void Prepare(FakeEnv& env, const Shape& shape) {
 
 // Every announced file in exactly one message line, each message with its
 // own MSGID, nothing staged, no journal, every TIC recorded once.
-void ExpectPostedOnce(const FakeEnv& env, const Shape& shape) {
+// `tossed`: the messages of the packets a tosser took from PKTDIR.
+void ExpectPostedOnce(const FakeEnv& env, const Shape& shape, std::vector<testing::FtnMessage> tossed = {}) {
   EXPECT_EQ(PktDirNames(env, ".fileroll"), std::vector<std::string>{}) << "a staged packet is left";
   EXPECT_FALSE(env.Exists(kNodeJournal)) << "a journal is left";
-  const std::vector<testing::FtnMessage> messages = testing::PostedMessages(env);
   const std::vector<std::string> files = Announced(shape);
   if (files.empty()) {
     EXPECT_EQ(PktDirNames(env, ""), std::vector<std::string>{}) << "a packet with nothing new";
+    EXPECT_EQ(tossed.size(), 0u) << "a packet with nothing new";
   }
+  std::vector<testing::FtnMessage> messages = std::move(tossed);
+  for (testing::FtnMessage& m : testing::PostedMessages(env)) messages.push_back(std::move(m));
   for (const std::string& file : files) {
     EXPECT_EQ(testing::LinesWith(messages, file), 1u) << file;
     EXPECT_EQ(testing::SeenCount(env, BaseOf(file)), 1u) << file;
@@ -159,6 +166,24 @@ struct Found {
   std::vector<std::string> unrecorded;  // of the announced files: those the run is to post
 };
 
+// The journal's mark of a post whose append is committed, its packet being
+// put in place.
+constexpr char kDeliveringMark[] = "\r\ndelivering\r\n";
+
+bool Delivering(const std::optional<std::string>& journal) {
+  return journal && journal->find(kDeliveringMark) != std::string::npos;
+}
+
+// Whether `journal` is the post of the journal a run found: as found, or
+// marked delivering by a run that went on to finish it.
+bool FoundPost(const std::optional<std::string>& journal, const Found& found) {
+  if (journal == found.journal) return true;
+  if (!journal || !found.journal || !Delivering(journal)) return false;
+  std::string staged = *journal;
+  staged.replace(staged.find(kDeliveringMark), std::strlen(kDeliveringMark), "\r\nstaged\r\n");
+  return staged == *found.journal;
+}
+
 Found Look(const FakeEnv& env, const Shape& shape) {
   Found found{env.ReadFile(kNodeSeen).value_or(""), env.ReadFile(kNodeJournal), PktDirNames(env, ".fileroll"), {}};
   for (const std::string& file : Announced(shape)) {
@@ -182,7 +207,7 @@ void ExpectNothingOfItsOwn(const FakeEnv& env, const Found& found) {
         << staged << " staged by a run that failed";
   }
   if (env.Exists(kNodeJournal)) {
-    EXPECT_EQ(env.ReadFile(kNodeJournal), found.journal) << "a journal of its own";
+    EXPECT_TRUE(FoundPost(env.ReadFile(kNodeJournal), found)) << "a journal of its own: " << *env.ReadFile(kNodeJournal);
   }
 }
 
@@ -251,6 +276,9 @@ class PacketSweep : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(PacketSweep, AStopAfterAnyCallThenUndisturbedRunsPostEveryTicExactlyOnce) {
   const Shape& shape = GetParam();
+  // A power cut takes back a link not yet synced: a rename in two steps
+  // leaves nothing a one-step rename does not (the kill sweep has it).
+  if (shape.node.renameInTwoSteps) GTEST_SKIP() << "a power cut leaves what a one-step rename leaves";
   const Undisturbed undisturbed = MeasureUndisturbed(shape);
   std::size_t unreached = 0, midPost = 0, stopsInRecovery = 0, unused = 0;
   for (const FakeEnv::Call& call : undisturbed.calls) {
@@ -260,7 +288,7 @@ TEST_P(PacketSweep, AStopAfterAnyCallThenUndisturbedRunsPostEveryTicExactlyOnce)
     const Replayed stopped = Replay(env, shape, {stop});
     unreached += stopped.reached ? 0 : 1;
     // A post of its own under way: not the journal the run found.
-    const bool underWay = env.Exists(kNodeJournal) && env.ReadFile(kNodeJournal) != stopped.found.journal;
+    const bool underWay = env.Exists(kNodeJournal) && !FoundPost(env.ReadFile(kNodeJournal), stopped.found);
     RunUndisturbed(env);
     ExpectPostedOnce(env, shape);
     if (!underWay) continue;
@@ -323,6 +351,99 @@ TEST_P(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePack
   EXPECT_GT(failedBefore, 0u);
   if (undisturbed.posts) {
     EXPECT_GT(failedAfter, 0u);
+  }
+}
+
+// A tosser takes every packet from PKTDIR, as it does on each toss.
+void Toss(FakeEnv& env, std::vector<testing::FtnMessage>* tossed) {
+  for (const std::string& name : PktDirNames(env, ".pkt")) {
+    const auto packet = testing::ReadPacket(env.ReadFile(testing::kNodePktDir + name).value_or(""));
+    EXPECT_TRUE(packet.has_value()) << name << " is no whole packet";
+    if (packet) tossed->insert(tossed->end(), packet->begin(), packet->end());
+    EXPECT_TRUE(env.RemoveFile(testing::kNodePktDir + name).ok());
+  }
+}
+
+// Whether a staged packet is also a .pkt: a rename in two steps cut
+// between them (see the test below).
+bool HalfRenamed(FakeEnv& env) {
+  for (const std::string& staged : PktDirNames(env, ".fileroll")) {
+    for (const std::string& packet : PktDirNames(env, ".pkt")) {
+      bool same = false;
+      if (env.SameFile(testing::kNodePktDir + staged, testing::kNodePktDir + packet, &same).ok() && same) return true;
+    }
+  }
+  return false;
+}
+
+// One run so disturbed (undisturbed, it must succeed); then the tosser takes
+// the packets, unless a rename was left half done. Returns whether the
+// tosser waited; `calls` gets the calls the run made.
+bool TossedRun(FakeEnv& env, const Disturbance& d, std::vector<testing::FtnMessage>* tossed,
+               std::vector<FakeEnv::Call>* calls = nullptr) {
+  NodeRun run;
+  testing::RunDisturbed(env, d, [&] { run = RunNode(env); }, calls);
+  if (d.how == How::kNone) {
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+  }
+  const bool wait = HalfRenamed(env);
+  if (!wait) Toss(env, tossed);
+  return wait;
+}
+
+struct KilledTwice {
+  bool waited = false;      // the tosser waited after the first run
+  bool delivering = false;  // the first run left its packet being delivered
+  std::vector<FakeEnv::Call> next;  // the calls the second run made
+};
+
+// The node run disturbed by `first`, then by `then`, the tosser after each;
+// then undisturbed runs, tossed too, post every TIC once.
+KilledTwice KillTwice(const Shape& shape, const Disturbance& first, const Disturbance& then) {
+  FakeEnv env;
+  Prepare(env, shape);
+  std::vector<testing::FtnMessage> tossed;
+  KilledTwice killed;
+  killed.waited = TossedRun(env, first, &tossed);
+  killed.delivering = Delivering(env.ReadFile(kNodeJournal));
+  TossedRun(env, then, &tossed, &killed.next);
+  for (int run = 0; run < 2 && env.Exists(kNodeJournal); ++run) TossedRun(env, {}, &tossed);
+  ExpectPostedOnce(env, shape, std::move(tossed));
+  return killed;
+}
+
+// A kill keeps what a power cut loses (a rename not yet synced, both names
+// of a rename in two steps), and the tosser may take a packet before the
+// next run: each TIC still reaches the echo once, also when the run that
+// finishes a post being delivered is killed too. On a file system that
+// renames in two steps one gap stays open (see packet_post.h): killed
+// between the link and the unlink, with the tosser taking the .pkt before a
+// run removes the staged name, the packet goes twice; while a packet has
+// both names the tosser waits.
+TEST_P(PacketSweep, AKillAfterAnyCallWithATosserTakingPacketsBetweenRunsPostsEveryTicOnce) {
+  const Shape& shape = GetParam();
+  const Undisturbed undisturbed = MeasureUndisturbed(shape);
+  std::size_t waited = 0, delivering = 0, killsInRecovery = 0;
+  for (const FakeEnv::Call& call : undisturbed.calls) {
+    const Disturbance kill = testing::KilledAfter(call);
+    SCOPED_TRACE(Describe(kill));
+    const KilledTwice killed = KillTwice(shape, kill, {});
+    waited += killed.waited ? 1 : 0;
+    if (!killed.delivering) continue;
+    ++delivering;
+    if (!shape.nextRunSwept) continue;
+    for (const FakeEnv::Call& next : killed.next) {
+      const Disturbance then = testing::KilledAfter(next);
+      SCOPED_TRACE("then the next run " + Describe(then));
+      KillTwice(shape, kill, then);
+      ++killsInRecovery;
+    }
+  }
+  std::printf("packet kill sweep with a tosser: %zu kills, %zu of them with the tosser waiting (a rename in two "
+              "steps), %zu with the packet being delivered, %zu more kills in the runs that finished those\n",
+              undisturbed.calls.size(), waited, delivering, killsInRecovery);
+  if (undisturbed.posts) {
+    EXPECT_GT(delivering, 0u);
   }
 }
 

@@ -118,7 +118,7 @@ TEST(PacketHeader, PointAndPasswordFields) {
 
 TEST(PacketMessage, OneSmallMessageMatchesHandWorkedBytes) {
   const std::string report = "Hi\r\n";
-  const std::string packet = BuildPacket(NodePost(), report, {{0, report.size()}}, {0x1234abcd});
+  const std::string packet = BuildPacket(NodePost(), report, {Part{0, report.size(), {}, {}}}, {0x1234abcd});
   const std::string message =
       Bytes("02 00"    // message type 2
             "d2 04"    // origNode 1234
@@ -179,6 +179,9 @@ TEST(PacketText, ReportLinesEndWithCrAndHoldNoSoftBreakNorNul) {
       {"a lone LF or CR stays", "a\nb\rc\r\n", "a\nb\rc\r"},
       {"a missing last line end is added", "a\r\nb", "a\rb\r"},
       {"0x8D becomes H, 0xE0 stays", "\x8D\xE0\xAD\r\n", "H\xE0\xAD\r"},
+      // A CP866 report holds names on disk as they are: э is D1 8D in UTF-8.
+      {"0x8D within a UTF-8 character stays", "\xD1\x8D.zip \xE2\x80\x8D\r\n", "\xD1\x8D.zip \xE2\x80\x8D\r"},
+      {"0x8D in no valid sequence becomes H", "\xE0\x8D\xA0 \x8D\x8D \xD1\r\x8D\r\n", "\xE0H\xA0 HH \xD1\rH\r"},
       {"NUL becomes a blank", std::string("a\0b\r\n", 5), "a b\r"},
   };
   const Post post = NodePost();
@@ -196,22 +199,22 @@ TEST(PacketText, ReportLinesEndWithCrAndHoldNoSoftBreakNorNul) {
 }
 
 // The CHRS kludge names the report's set; outside CP866 the byte 0x8D is
-// part of a character (э is D1 8D in UTF-8) and stays.
+// part of a character (КОI8-R's block, CP1251's Ќ) and stays.
 TEST(PacketText, TheChrsKludgeNamesTheReportsSet) {
   const struct {
     Charset charset;
     const char* kludge;
     std::string body;
   } cases[] = {
-      {Charset::kCp866, "\x01" "CHRS: CP866 2\r", "\xD1H\r"},
-      {Charset::kUtf8, "\x01" "CHRS: UTF-8 4\r", "\xD1\x8D\r"},
-      {Charset::kKoi8r, "\x01" "CHRS: KOI8-R 2\r", "\xD1\x8D\r"},
-      {Charset::kCp1251, "\x01" "CHRS: CP1251 2\r", "\xD1\x8D\r"},
+      {Charset::kCp866, "\x01" "CHRS: CP866 2\r", "\xA0H\r"},
+      {Charset::kUtf8, "\x01" "CHRS: UTF-8 4\r", "\xA0\x8D\r"},
+      {Charset::kKoi8r, "\x01" "CHRS: KOI8-R 2\r", "\xA0\x8D\r"},
+      {Charset::kCp1251, "\x01" "CHRS: CP1251 2\r", "\xA0\x8D\r"},
   };
   for (const auto& c : cases) {
     Post post = NodePost();
     post.charset = c.charset;
-    const std::string text = MessageText(post, 7, "\xD1\x8D\r\n");
+    const std::string text = MessageText(post, 7, "\xA0\x8D\r\n");
     EXPECT_NE(text.find(c.kludge), std::string::npos) << c.kludge;
     EXPECT_NE(text.find("\r" + c.body + "---\r"), std::string::npos) << c.kludge;
   }
@@ -229,22 +232,20 @@ TEST(PacketText, PointIsInMsgidAndOriginButNotInSeenByOrPath) {
 
 // Where the part that begins at `at` could next have been cut.
 std::size_t NextBreak(const testing::SampleReport& r, std::size_t at) {
-  for (const std::size_t b : r.breaks) {
-    if (b > at && b < r.endStart) return b;
+  for (const BreakMark& b : r.breaks) {
+    if (b.at > at && b.at < r.endStart) return b.at;
   }
   return r.bytes.size();
 }
 
-std::string_view Slice(const testing::SampleReport& r, const Part& p) {
-  return std::string_view(r.bytes).substr(p.begin, p.end - p.begin);
-}
+std::string Slice(const testing::SampleReport& r, const Part& p) { return PartLines(r.bytes, p); }
 
 TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
   const testing::SampleReport r = testing::MakeSampleReport(4, 40);
   const Post post = NodePost();
   for (const std::size_t msgSize : {4096, 6000, 14000}) {
     const std::vector<Part> parts =
-        SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, ReportRoom(post, msgSize));
+        SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(post, msgSize));
     ASSERT_GT(parts.size(), 1u) << msgSize;
     EXPECT_EQ(parts.front().begin, 0u);
     EXPECT_GT(parts.front().end, r.headerEnd);
@@ -254,9 +255,11 @@ TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
       EXPECT_LE(MessageText(post, 0, Slice(r, parts[k])).size(), msgSize) << msgSize << " part " << k;
       if (k == 0) continue;
       EXPECT_EQ(parts[k].begin, parts[k - 1].end);
-      EXPECT_TRUE(std::count(r.breaks.begin(), r.breaks.end(), parts[k].begin)) << parts[k].begin;
+      EXPECT_TRUE(std::count_if(r.breaks.begin(), r.breaks.end(),
+                                [&](const BreakMark& b) { return b.at == parts[k].begin; }))
+          << parts[k].begin;
       // The entry that opens this part did not fit into the one before.
-      const Part grown{parts[k - 1].begin, NextBreak(r, parts[k].begin)};
+      const Part grown{parts[k - 1].begin, NextBreak(r, parts[k].begin), {}, {}};
       EXPECT_GT(MessageText(post, 0, Slice(r, grown)).size(), msgSize) << msgSize << " part " << k;
     }
   }
@@ -264,9 +267,9 @@ TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
 
 TEST(PacketSplit, ReportThatFitsIsOnePart) {
   const testing::SampleReport r = testing::MakeSampleReport(2, 3);
-  for (const std::vector<std::size_t>& breaks : {r.breaks, std::vector<std::size_t>{}}) {
+  for (const std::vector<BreakMark>& breaks : {r.breaks, std::vector<BreakMark>{}}) {
     const std::vector<Part> parts =
-        SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, TextLength(r.bytes));
+        SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, r.texts, TextLength(r.bytes));
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].begin, 0u);
     EXPECT_EQ(parts[0].end, r.bytes.size());
@@ -276,14 +279,14 @@ TEST(PacketSplit, ReportThatFitsIsOnePart) {
 TEST(PacketSplit, WithoutRoomEachEntryIsAloneAndTheTemplatesStayWithTheirEntries) {
   const testing::SampleReport r = testing::MakeSampleReport(2, 3);
   // Breaks at the templates' edges are passed over.
-  std::vector<std::size_t> breaks = r.breaks;
-  breaks.push_back(r.endStart);
-  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, 0);
+  std::vector<BreakMark> breaks = r.breaks;
+  breaks.push_back(BreakMark{r.endStart});
+  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, breaks, r.texts, 0);
   ASSERT_EQ(parts.size(), 6u);
   // The first break stands at headerEnd, before the first area's heading.
-  ASSERT_EQ(r.breaks.front(), r.headerEnd);
-  EXPECT_EQ(parts.front().end, r.breaks[1]);
-  EXPECT_EQ(parts.back().begin, r.breaks.back());
+  ASSERT_EQ(r.breaks.front().at, r.headerEnd);
+  EXPECT_EQ(parts.front().end, r.breaks[1].at);
+  EXPECT_EQ(parts.back().begin, r.breaks.back().at);
   EXPECT_EQ(parts.back().end, r.bytes.size());
 }
 
@@ -291,7 +294,7 @@ TEST(PacketSplit, EntryLongerThanRoomIsAPartOfItsOwn) {
   // Entry 5 is the second entry of the second area (4 per area).
   const testing::SampleReport r = testing::MakeSampleReport(3, 4, {5}, 40);
   const std::size_t room = 600;
-  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, room);
+  const std::vector<Part> parts = SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, room);
   const auto own = std::find_if(parts.begin(), parts.end(),
                                 [&](const Part& p) { return TextLength(Slice(r, p)) > room; });
   ASSERT_NE(own, parts.end());
@@ -300,6 +303,35 @@ TEST(PacketSplit, EntryLongerThanRoomIsAPartOfItsOwn) {
   EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
                           [&](const Part& p) { return TextLength(Slice(r, p)) > room; }),
             1);
+}
+
+// The lines that begin and end a part at a break count towards its room:
+// within an area a part ends with "c" and the next begins with "o"; at the
+// area heading "h" one ends with "C" and the next begins with "H" in its
+// place.
+TEST(PacketSplit, HeadsAndTailsCountTowardsTheRoom) {
+  const std::string report = "T\r\ne0\r\ne1\r\nh\r\ne2\r\nZ\r\n";
+  const std::vector<std::string> texts = {"o\r\n", "c\r\n", "H\r\n", "C\r\n"};
+  const std::vector<BreakMark> breaks = {{7, 0, 0, 1}, {11, 3, 2, 3}};
+  const struct {
+    std::size_t room;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {0, {"T\r\ne0\r\nc\r\n", "o\r\ne1\r\nC\r\n", "H\r\ne2\r\nZ\r\n"}},
+      {9, {"T\r\ne0\r\nc\r\n", "o\r\ne1\r\nC\r\n", "H\r\ne2\r\nZ\r\n"}},
+      {10, {"T\r\ne0\r\ne1\r\nC\r\n", "H\r\ne2\r\nZ\r\n"}},
+      {15, {report}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> parts;
+    for (const Part& part : SplitReport(report, 3, 18, breaks, texts, c.room)) {
+      parts.push_back(PartLines(report, part));
+      if (c.room > 0) {
+        EXPECT_LE(TextLength(parts.back()), c.room) << parts.back();
+      }
+    }
+    EXPECT_EQ(parts, c.parts) << c.room;
+  }
 }
 
 TEST(PacketSplit, SubjectsCarryPartNumbersWithinTheField) {
@@ -316,7 +348,13 @@ TEST(PacketSplit, SubjectsCarryPartNumbersWithinTheField) {
       {full, 10, 12, std::string(63, 's') + " (10/12)"},
       {std::string(60, 's'), 1, 2, std::string(60, 's') + " (1/2)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PartSubject(c.subject, c.k, c.n), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(PartSubject(c.subject, c.k, c.n, Charset::kCp866), c.expected);
+  // A UTF-8 subject is cut before a character that would not fit whole.
+  std::string letters;
+  for (int i = 0; i < 40; ++i) letters += "ж";
+  EXPECT_EQ(PartSubject(letters, 1, 1, Charset::kUtf8), letters.substr(0, 70));
+  EXPECT_EQ(PartSubject(letters, 2, 3, Charset::kUtf8), letters.substr(0, 64) + " (2/3)");
+  EXPECT_EQ(PartSubject(letters, 2, 3, Charset::kCp866), letters.substr(0, 65) + " (2/3)");
 }
 
 // The subjects and texts of the messages in a packet.
@@ -344,14 +382,14 @@ TEST(PacketBuild, OneMessagePerPartWithItsSerialAndNumber) {
   const testing::SampleReport r = testing::MakeSampleReport(3, 20);
   const Post post = NodePost();
   const std::vector<Part> parts =
-      SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, ReportRoom(post, 4096));
+      SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(post, 4096));
   ASSERT_GE(parts.size(), 2u);
   std::vector<std::uint32_t> serials;
   for (std::size_t k = 0; k < parts.size(); ++k) serials.push_back(0xfffffff0u + k);
   const auto messages = Messages(BuildPacket(post, r.bytes, parts, serials));
   ASSERT_EQ(messages.size(), parts.size());
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    EXPECT_EQ(messages[k].first, PartSubject("New files", k + 1, parts.size()));
+    EXPECT_EQ(messages[k].first, PartSubject("New files", k + 1, parts.size(), Charset::kCp866));
     EXPECT_EQ(messages[k].second, MessageText(post, serials[k], Slice(r, parts[k])));
   }
 }

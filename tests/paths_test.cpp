@@ -21,9 +21,9 @@ TEST(Paths, FoldersGainOneFinalSeparatorAndAreNeverCut) {
                {longFolder, longFolder + sep}};
   for (const Case& c : cases) {
     const Paths p = DerivePaths(c.in, c.in, c.in, "");
-    EXPECT_EQ(p.TicPath, c.out);
-    EXPECT_EQ(p.FilesPath, c.out);
-    EXPECT_EQ(p.OutPutName, c.in);
+    EXPECT_EQ(p.ticPath, c.out);
+    EXPECT_EQ(p.filesPath, c.out);
+    EXPECT_EQ(p.outPutName, c.in);
   }
 }
 

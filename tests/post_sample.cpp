@@ -30,11 +30,11 @@ SampleReport MakeSampleReport(int areas, int entries, const std::vector<int>& lo
   r.headerEnd = r.bytes.size();
   int number = 0;
   for (int a = 0; a < areas; ++a) {
-    r.breaks.push_back(r.bytes.size());
+    r.breaks.push_back(BreakMark{r.bytes.size()});
     Line(r.bytes, Numbered("Area AREA", a) + ' ' + kDescription);
     Line(r.bytes, kRule);
     for (int e = 0; e < entries; ++e, ++number) {
-      if (e > 0) r.breaks.push_back(r.bytes.size());
+      if (e > 0) r.breaks.push_back(BreakMark{r.bytes.size()});
       Line(r.bytes, Numbered(Numbered("FILE", number) + ".ZIP   12,345  " + kDescription + ' ', number));
       const bool isLong = std::count(longEntries.begin(), longEntries.end(), number) > 0;
       const int lines = isLong ? longLines : 1 + e % 3;

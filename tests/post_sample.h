@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "post/report_split.h"
+
 namespace fileroll::testing {
 
 struct SampleReport {
   std::string bytes;  // CP866, CR LF lines
   std::size_t headerEnd = 0;
   std::size_t endStart = 0;
-  std::vector<std::size_t> breaks;
+  std::vector<BreakMark> breaks;  // the places alone: no texts
+  std::vector<std::string> texts;
 };
 
 // `areas` areas of `entries` file entries each; entry k of an area has

@@ -111,28 +111,28 @@ void ReportFixture::Support(const std::string& name, const std::string& bytes) {
 DescriptionSource ReportFixture::Describe() const {
   return [this](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
-    for (const std::string& text : descriptions.at(entry.TicName)) AddDescLine(list, DescLine{text});
+    for (const std::string& text : descriptions.at(entry.ticName)) AddDescLine(list, DescLine{text});
     return Status::Ok();
   };
 }
 
 AreaDescSource ReportFixture::TicAreaDesc() const {
   return [this](const FileEntry& entry, std::string* areaDesc) {
-    const auto found = ticAreaDescs.find(entry.TicName);
+    const auto found = ticAreaDescs.find(entry.ticName);
     *areaDesc = found == ticAreaDescs.end() ? "" : found->second;
     return Status::Ok();
   };
 }
 
 std::string ReportFixture::Render(ReportCopy* copy) {
-  ReportFile out(ctx.paths.OutPutName);
+  ReportFile out(ctx.paths.outPutName);
   if (copy != nullptr) out.KeepCopy();
   Status status = out.Create(env);
   if (status.ok()) status = WriteReport(ctx, entries, Describe(), out, TicAreaDesc());
   if (status.ok()) status = out.Publish(env);
   if (!status.ok()) return "report failed: " + status.message();
   if (copy != nullptr) *copy = *out.copy();
-  return ReadFile(ctx.paths.OutPutName);
+  return ReadFile(ctx.paths.outPutName);
 }
 
 void AddExampleNode(ReportFixture& node) {

@@ -65,8 +65,8 @@ class ReportFixture {
   ClockEnv env;
   RunContext ctx;
   EntryList entries;
-  std::map<std::string, std::vector<std::string>> descriptions;  // by TicName
-  std::map<std::string, std::string> ticAreaDescs;                // by TicName, for TICAREADESC
+  std::map<std::string, std::vector<std::string>> descriptions;  // by ticName
+  std::map<std::string, std::string> ticAreaDescs;                // by ticName, for ticAreaDesc
 };
 
 // The two areas of the examples: NODELIST, described in areadesc.fch, with

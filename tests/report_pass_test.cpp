@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,11 +18,11 @@ using testing::ReportLines;
 // Each hook writes its name and what it sees of the pass.
 void Mark(const Page& p, const char* hook) {
   const PassState& s = p.state;
-  p.out.Line(std::string(hook) + " " + s.entry.Area + " " + s.entry.FileName +
-             " area=" + std::to_string(s.AreaFiles) + "/" + std::to_string(s.AreaBytes) +
-             " total=" + std::to_string(s.TotalFiles) + "/" + std::to_string(s.TotalBytes) +
-             " line=" + std::to_string(s.DescLineNo) + " first=" + (s.NotFirst ? "no" : "yes") +
-             " desc=" + s.AreaDesc + " head=" + s.DescHead);
+  p.out.Line(std::string(hook) + " " + s.entry.area + " " + s.entry.fileName +
+             " area=" + std::to_string(s.areaFiles) + "/" + std::to_string(s.areaBytes) +
+             " total=" + std::to_string(s.totalFiles) + "/" + std::to_string(s.totalBytes) +
+             " line=" + std::to_string(s.descTurn) + " first=" + (s.notFirst ? "no" : "yes") +
+             " desc=" + s.areaDesc + " head=" + s.descPiece);
 }
 
 constexpr Layout kRecording = {
@@ -35,18 +36,18 @@ constexpr Layout kRecording = {
 };
 
 std::vector<std::string> Record(testing::ReportFixture& node) {
-  ReportFile out(node.ctx.paths.OutPutName);
+  ReportFile out(node.ctx.paths.outPutName);
   EXPECT_TRUE(out.Create(node.env).ok());
   PassState state;
   EXPECT_TRUE(WriteAreaPass(node.ctx, node.entries, kRecording, node.Describe(), state, out, node.TicAreaDesc()).ok());
   EXPECT_TRUE(out.Finish().ok());
   EXPECT_TRUE(out.Publish(node.env).ok());
-  return ReportLines(testing::ReadFile(node.ctx.paths.OutPutName));
+  return ReportLines(testing::ReadFile(node.ctx.paths.outPutName));
 }
 
 TEST(AreaPass, OneEntryOpensAndClosesWithoutAreaClose) {
   testing::ReportFixture node;
-  node.ctx.settings.View = 2;
+  node.ctx.settings.view = 2;
   node.Add("A", "F.ZIP", 7, {std::string(30, 'x') + " " + std::string(30, 'y'), "second"});
   const std::vector<std::string> expected = {
       "FirstAreaOpen A F.ZIP area=0/0 total=0/0 line=0 first=yes desc= head=",
@@ -106,17 +107,23 @@ void AddManyEntries(testing::ReportFixture& node) {
     std::string name = numbered("F", i).append(i % 11 ? ".ZIP" : "-a-name-longer-than-the-field.tar.xz");
     if (i % 13 == 0) name.insert(0, "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-");
     node.Add(numbered("A", area), name, i * 1001 % 77777, lines);
-    if (area > 4 && i % 40 == 3) node.ticAreaDescs[node.entries.Fetch(i + 1).TicName] = numbered("From a TIC ", i);
+    if (area > 4 && i % 40 == 3) node.ticAreaDescs[node.entries.At(i).ticName] = numbered("From a TIC ", i);
   }
 }
 
 // The report with its copy for a packet: its bytes and where messages may
-// begin. The copy holds the report's bytes.
-std::pair<std::string, std::vector<std::size_t>> RenderWithBreaks(testing::ReportFixture& node) {
+// begin, each place with the lines that begin and end a message there. The
+// copy holds the report's bytes.
+std::pair<std::string, std::vector<std::string>> RenderWithBreaks(testing::ReportFixture& node) {
   ReportCopy copy;
   const std::string report = node.Render(&copy);
   EXPECT_EQ(copy.bytes, report);
-  return {report, copy.breaks};
+  const auto text = [&](std::uint32_t index) { return index == kNoText ? std::string("-") : copy.texts.at(index); };
+  std::vector<std::string> breaks;
+  for (const BreakMark& b : copy.breaks) {
+    breaks.push_back(std::to_string(b.at) + '+' + std::to_string(b.skip) + ' ' + text(b.open) + '|' + text(b.close));
+  }
+  return {report, breaks};
 }
 
 TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
@@ -124,7 +131,7 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
   AddManyEntries(node);
   // Every hook shows the whole state it sees, the description lines of the
   // entry before and an area description taken from a TIC included.
-  node.ctx.settings.TicAreaDesc = true;
+  node.ctx.settings.ticAreaDesc = true;
   node.ctx.readers = 1;
   const std::vector<std::string> one = Record(node);
   node.ctx.readers = 4;
@@ -144,14 +151,14 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
                        Case{3, 2, false, false, false, false, Charset::kUtf8, 0}}) {
     testing::ReportFixture node;
     AddManyEntries(node);
-    node.ctx.settings.View = c.view;
-    node.ctx.settings.Header = c.header;
-    node.ctx.settings.AftFEStat = c.statistics;
-    node.ctx.settings.CutDesc = c.cut;
-    node.ctx.settings.LongNames = c.longNames;
-    node.ctx.settings.TicAreaDesc = c.ticAreaDesc;
-    node.ctx.settings.ReportCharset = c.charset;
-    node.ctx.settings.CSize = c.lines;
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.headerStyle = c.header;
+    node.ctx.settings.showAreaStats = c.statistics;
+    node.ctx.settings.cutDesc = c.cut;
+    node.ctx.settings.longNames = c.longNames;
+    node.ctx.settings.ticAreaDesc = c.ticAreaDesc;
+    node.ctx.settings.reportCharset = c.charset;
+    node.ctx.settings.continuationLimit = c.lines;
     node.ctx.readers = 1;
     const auto report = RenderWithBreaks(node);
     node.ctx.readers = 3;
@@ -167,17 +174,17 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
 TEST(AreaPass, PiecesOnThreadsReturnTheFirstFailureInReportOrder) {
   testing::ReportFixture node;
   AddManyEntries(node);
-  const std::string early = node.entries.Fetch(1700).TicName;
-  const std::string late = node.entries.Fetch(2900).TicName;
+  const std::string early = node.entries.At(1699).ticName;
+  const std::string late = node.entries.At(2899).ticName;
   const DescriptionSource describe = [&](const FileEntry& entry, DescList& list) {
-    if (entry.TicName == early || entry.TicName == late) return Status::Failed(entry.TicName, "Input/output error");
+    if (entry.ticName == early || entry.ticName == late) return Status::Failed(entry.ticName, "Input/output error");
     ResetDescList(list);
     AddDescLine(list, DescLine{"line"});
     return Status::Ok();
   };
   for (const unsigned readers : {1u, 4u}) {
     node.ctx.readers = readers;
-    ReportFile out(node.ctx.paths.OutPutName);
+    ReportFile out(node.ctx.paths.outPutName);
     ASSERT_TRUE(out.Create(node.env).ok());
     PassState state;
     EXPECT_EQ(WriteAreaPass(node.ctx, node.entries, kRecording, describe, state, out).message(),
@@ -213,11 +220,41 @@ TEST(AreaDescriptions, FirstMatchingLineWins) {
 TEST(WriteReport, TotalsAreTheSameInEveryView) {
   for (std::uint8_t view = 0; view <= 3; ++view) {
     testing::ReportFixture node;
-    node.ctx.settings.View = view;
+    node.ctx.settings.view = view;
     node.Support("end.tpl", "@@@@FILES2 files, @@@@FSIZE2 bytes\r\n");
     testing::AddExampleNode(node);
     node.Add("ZZZ", "NEG.ZIP", -5, {"a negative size from a TIC"});
     EXPECT_EQ(ReportLines(node.Render()).back(), "4 files, 1,367,894 bytes") << int{view};
+  }
+}
+
+// A TIC's texts and a disk's names may hold control bytes (a 0x01 in a
+// description, a NUL or an LF in a name): every view shows them as blanks,
+// TAB kept, so the report is the one that the same texts with blanks give.
+TEST(WriteReport, ControlBytesOfTicsAndNamesAreShownAsBlanks) {
+  const auto render = [](std::uint8_t view, bool longNames, bool blanked) {
+    const auto text = [blanked](const std::string& controls, const std::string& blanks) {
+      return blanked ? blanks : controls;
+    };
+    testing::ReportFixture node;
+    node.ctx.settings.view = view;
+    node.ctx.settings.longNames = longNames;
+    node.ctx.settings.ticAreaDesc = true;
+    node.Add(text("N\x02T", "N T"), text(std::string("F\0\x1B\n.ZIP", 8), "F   .ZIP"), 5,
+             {text("one\x01two\tthree", "one two\tthree"), text("\x1F\x0Bnext", "  next")});
+    node.Add("UTILS", text("a-long-name\x01of-the-disk.tar.xz", "a-long-name of-the-disk.tar.xz"), 7, {"x"});
+    node.ticAreaDescs[node.entries.At(0).ticName] = text("From\x01" "TIC", "From TIC");
+    return node.Render();
+  };
+  for (std::uint8_t view = 0; view <= 3; ++view) {
+    for (const bool longNames : {false, true}) {
+      const std::string report = render(view, longNames, false);
+      EXPECT_EQ(report, render(view, longNames, true)) << int{view} << ' ' << longNames;
+      EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }),
+                view == 0 ? 0 : 1)  // the TAB
+          << int{view} << ' ' << longNames;
+    }
   }
 }
 

@@ -13,7 +13,7 @@ using testing::ReportLines;
 // macros alone, the closing one shows the totals and the free space.
 TEST(View0, PlainListBetweenTheTemplates) {
   ReportFixture node;
-  node.ctx.settings.View = 0;
+  node.ctx.settings.view = 0;
   node.Support("header.tpl", "New files, @@@@DAYWK2 @@@@@@DATE @@@@TIME\r\n\r\n@@@@FILES2 so far\r\n");
   node.Support("end.tpl", "@@@@FILES2 files, @@@@FSIZE2 bytes; @@@@DISK2@ KB free\r\n");
   testing::AddExampleNode(node);
@@ -45,7 +45,7 @@ TEST(View0, LineColumns) {
   };
   for (const Case& c : cases) {
     ReportFixture node;
-    node.ctx.settings.View = 0;
+    node.ctx.settings.view = 0;
     node.Add(c.area, c.file, c.size, {"unused"});
     EXPECT_EQ(ReportLines(node.Render()), std::vector<std::string>{c.line}) << c.file;
   }

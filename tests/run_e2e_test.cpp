@@ -14,36 +14,61 @@ using testing::RunProgram;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string Run(std::size_t n, const std::string& c) { return std::string(n, c[0]); }
-
-std::string ExpectedUsage() {
-  return Run(80, "\xCD") + Run(13, ">") + " Tarquel & Quillstonebridges Present [FileRoll v2.20] " +
-         Run(13, "<") + Run(17, "\xF9") + " The generator of statistics from *.tic files " +
-         Run(17, "\xF9") + Run(80, "\xC4") + Run(16, " ") +
-         "Use: FileRoll.exe TicPath FilesPath OutPutName\r\n\r\n" + Run(21, " ") +
-         "TicPath    - Path to *.tic folder.\r\n" + Run(21, " ") +
-         "FilesPath  - Path to files folder.\r\n" + Run(21, " ") +
-         "OutPutName - Name of file to create.\r\n" + Run(80, "\xC4");
-}
-
-TEST(UsageScreen, AnyArgumentCountButThreeShowsItAndTouchesNothing) {
+// A wrong command line fails with code 2, on standard error only, so that a
+// cron line with a typo and its output sent to /dev/null fails loudly.
+TEST(CommandLine, AWrongOneFailsWithTheUsageOnStandardErrorAndTouchesNothing) {
   TempDir dir;
   WriteFile(dir / "report.txt", "old");
   WriteFile(dir / "fileroll.cfg", "VIEW 2\r\n");
-  const std::vector<std::vector<std::string>> argLists = {
-      {}, {"--help"}, {"--version", "x"}, {dir / "tic", dir / "files"},
-      {dir / "a", dir / "b", dir / "report.txt", "x"}};
-  for (const auto& args : argLists) {
-    const auto result = RunProgram(args, testing::In(dir.path()));
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, ExpectedUsage());
-    EXPECT_EQ(result.out.size(), 639u);
-    EXPECT_EQ(result.err, "");
+  struct Case {
+    std::vector<std::string> args;
+    const char* problem;
+  } cases[] = {
+      {{}, "TicPath, FilesPath and OutPutName are missing"},
+      {{dir / "tic", dir / "files"}, "too few arguments"},
+      {{dir / "a", dir / "b", dir / "report.txt", "x"}, "too many arguments"},
+      {{"-x", dir / "a", dir / "b", dir / "report.txt"}, "unknown option -x"},
+      {{dir / "a", dir / "b", dir / "report.txt", "--frobnicate"}, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const auto result = RunProgram(c.args, testing::In(dir.path()));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("fileroll: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.problem), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: fileroll "), std::string::npos);
   }
   EXPECT_EQ(ReadFile(dir / "report.txt"), "old");
+  EXPECT_EQ(testing::FolderNames(dir.path()), (std::vector<std::string>{"fileroll.cfg", "report.txt"}));
 }
 
-TEST(UsageScreen, VersionAloneTellsTheVersion) {
+// The help reads on any terminal: ASCII lines of at most 79 columns with LF
+// ends, telling every option, the environment and where the files are.
+TEST(CommandLine, HelpIsReadableTextOnStandardOutput) {
+  for (const char* option : {"-h", "--help"}) {
+    SCOPED_TRACE(option);
+    const auto result = RunProgram({option});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(result.out.rfind("Usage: fileroll ", 0), 0u) << result.out;
+    ASSERT_EQ(result.out.back(), '\n');
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < result.out.size(); ++i) {
+      const unsigned char c = result.out[i];
+      ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << i;
+      if (c == '\n') {
+        EXPECT_LE(i - lineStart, 79u) << result.out.substr(lineStart, i - lineStart);
+        lineStart = i + 1;
+      }
+    }
+    for (const char* piece : {"--version", "FILEROLL_DIR", "fileroll.cfg", "fileroll(1)"}) {
+      EXPECT_NE(result.out.find(piece), std::string::npos) << piece;
+    }
+  }
+}
+
+TEST(CommandLine, VersionTellsTheVersion) {
   const auto result = RunProgram({"--version"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "fileroll 2.20.0\n");

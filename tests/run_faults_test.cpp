@@ -144,5 +144,34 @@ TEST(RunFaults, AScratchFileThatFillsTheDiskGivesItsSpaceBack) {
   EXPECT_EQ(env.UsedSpace(), before);
 }
 
+// The log is told of the run, not a part of it: a log that cannot be
+// written is told once on standard error, and the run stands.
+TEST(RunFaults, ALogThatCannotBeWrittenIsToldOnceAndTheRunStands) {
+  for (const int fault : {0, ENOSPC}) {
+    SCOPED_TRACE(fault);
+    FakeEnv env;
+    MakeNode(env, true);
+    const std::string log = fault == 0 ? "/node/logs/fileroll.log" : "/node/fileroll.log";
+    env.WriteFile("/node/fileroll.cfg", Lines({"LOGFILE " + log}));
+    if (fault != 0) {
+      FakeEnv probe;
+      MakeNode(probe, true);
+      probe.WriteFile("/node/fileroll.cfg", Lines({"LOGFILE " + log}));
+      std::ostringstream console, errors;
+      ASSERT_EQ(fileroll::Run(4, kArgv, probe, console, errors), 0);
+      const auto& calls = probe.calls();
+      const auto at = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == Kind::kAppendLine; });
+      ASSERT_NE(at, calls.end());
+      env.FailCall(static_cast<std::uint64_t>(at - calls.begin() + 1), fault);
+    }
+    std::ostringstream console, errors;
+    EXPECT_EQ(fileroll::Run(4, kArgv, env, console, errors), 0);
+    EXPECT_EQ(errors.str(), "fileroll: cannot write log " + log + ": " +
+                                (fault == 0 ? "No such file or directory" : "No space left on device") + "\n");
+    EXPECT_EQ(env.ReadFile("/node/fileroll.dup"), Lines({"OLD", "NEW"}));
+    EXPECT_TRUE(env.Exists(kReport));
+  }
+}
+
 }  // namespace
 }  // namespace fileroll

@@ -12,7 +12,8 @@ namespace {
 
 Settings Apply(std::initializer_list<std::string> lines) {
   Settings s;
-  for (const std::string& line : lines) EXPECT_TRUE(ApplySettingLine(s, line).ok()) << line;
+  for (const std::string& line : lines) ApplySettingLine(s, line);
+  EXPECT_TRUE(CheckSettingValues(s).ok());
   return s;
 }
 
@@ -32,38 +33,38 @@ TEST(Settings, NumericKeysKeepLowBitsAndFallBack) {
   };
   for (const Case& c : cases) {
     const Settings s = Apply({c.line});
-    EXPECT_EQ(s.View, c.view) << c.line;
-    EXPECT_EQ(s.Header, c.header) << c.line;
-    EXPECT_EQ(s.CSize, c.csize) << c.line;
+    EXPECT_EQ(s.view, c.view) << c.line;
+    EXPECT_EQ(s.headerStyle, c.header) << c.line;
+    EXPECT_EQ(s.continuationLimit, c.csize) << c.line;
   }
-  EXPECT_EQ(Apply({"VIEW 2", "VIEW 0"}).View, 0);
+  EXPECT_EQ(Apply({"VIEW 2", "VIEW 0"}).view, 0);
 }
 
 TEST(Settings, SwitchesOnlyMoveAwayFromTheirDefaults) {
   const Settings defaults;
-  EXPECT_FALSE(Apply({"   SORT   ext   anything"}).SortByName);
-  EXPECT_FALSE(Apply({"SORT EXT", "SORT NAME"}).SortByName);
-  EXPECT_TRUE(Apply({"CUTDESC YES", "CUTDESC NO"}).CutDesc);
-  EXPECT_TRUE(Apply({"SHNOTFOUND YES"}).ShNotFound);
-  EXPECT_FALSE(Apply({"SHNOTFOUND Y"}).ShNotFound);
-  EXPECT_FALSE(Apply({"HOLDFILES no"}).HoldFiles);
-  EXPECT_FALSE(Apply({"SHOWADESC NO"}).ShowADesc);
-  EXPECT_FALSE(Apply({"AFTFESTAT NO"}).AftFEStat);
-  EXPECT_FALSE(Apply({"USEDUPES NO"}).UseDupes);
-  EXPECT_FALSE(Apply({"USELDESC NO"}).UseLDesc);
-  EXPECT_TRUE(Apply({"USELDESC YES"}).UseLDesc);
+  EXPECT_FALSE(Apply({"   SORT   ext   anything"}).sortByName);
+  EXPECT_FALSE(Apply({"SORT EXT", "SORT NAME"}).sortByName);
+  EXPECT_TRUE(Apply({"CUTDESC YES", "CUTDESC NO"}).cutDesc);
+  EXPECT_TRUE(Apply({"SHNOTFOUND YES"}).showMissing);
+  EXPECT_FALSE(Apply({"SHNOTFOUND Y"}).showMissing);
+  EXPECT_FALSE(Apply({"HOLDFILES no"}).holdMissing);
+  EXPECT_FALSE(Apply({"SHOWADESC NO"}).showAreaDesc);
+  EXPECT_FALSE(Apply({"AFTFESTAT NO"}).showAreaStats);
+  EXPECT_FALSE(Apply({"USEDUPES NO"}).useSeenList);
+  EXPECT_FALSE(Apply({"USELDESC NO"}).useLongDesc);
+  EXPECT_TRUE(Apply({"USELDESC YES"}).useLongDesc);
   const Settings ignored = Apply({"NO ", "# VIEW 3", "VIE 3", ""});
-  EXPECT_EQ(ignored.View, defaults.View);
-  EXPECT_TRUE(ignored.SortByName && ignored.UseDupes && ignored.HoldFiles && !ignored.CutDesc);
+  EXPECT_EQ(ignored.view, defaults.view);
+  EXPECT_TRUE(ignored.sortByName && ignored.useSeenList && ignored.holdMissing && !ignored.cutDesc);
 }
 
 TEST(Settings, KeysOfTodaysTics) {
   const Settings defaults;
-  EXPECT_FALSE(defaults.LongNames || defaults.TicAreaDesc);
-  EXPECT_EQ(defaults.ReportCharset, Charset::kCp866);
-  EXPECT_TRUE(Apply({"longnames yes", "LONGNAMES NO"}).LongNames);
-  EXPECT_FALSE(Apply({"LONGNAMES Y"}).LongNames);
-  EXPECT_TRUE(Apply({"TicAreaDesc Yes"}).TicAreaDesc);
+  EXPECT_FALSE(defaults.longNames || defaults.ticAreaDesc);
+  EXPECT_EQ(defaults.reportCharset, Charset::kCp866);
+  EXPECT_TRUE(Apply({"longnames yes", "LONGNAMES NO"}).longNames);
+  EXPECT_FALSE(Apply({"LONGNAMES Y"}).longNames);
+  EXPECT_TRUE(Apply({"TicAreaDesc Yes"}).ticAreaDesc);
   struct Case {
     std::initializer_list<std::string> lines;
     Charset charset;
@@ -73,25 +74,39 @@ TEST(Settings, KeysOfTodaysTics) {
       {{"CHARSET CP1251 words after it"}, Charset::kCp1251},
       {{"CHARSET UTF-8", "CHARSET CP866"}, Charset::kCp866},  // the last line wins
   };
-  for (const Case& c : cases) EXPECT_EQ(Apply(c.lines).ReportCharset, c.charset) << *c.lines.begin();
+  for (const Case& c : cases) EXPECT_EQ(Apply(c.lines).reportCharset, c.charset) << *c.lines.begin();
 }
 
-// The value is named as written, and the file as it was read; the lines
-// after it are not applied.
-TEST(Settings, AnUnknownCharsetFailsNamingKeyAndValue) {
+// Only the last CHARSET line counts: an unknown set in it fails, named as
+// written and told of the file as it was read; one in an earlier line is
+// dead.
+TEST(Settings, AnUnknownCharsetInTheLastCharsetLineFailsNamingKeyAndValue) {
   const std::string reason = " is not CP866, UTF-8, KOI8-R or CP1251";
   for (const auto& [line, value] : {std::pair{"CHARSET KOI8", "\"KOI8\""}, std::pair{"charset utf8", "\"utf8\""},
                                     std::pair{"CHARSET  ", "\"\""}}) {
     Settings s;
-    EXPECT_EQ(ApplySettingLine(s, line).message(), std::string("fileroll.cfg: CHARSET ") + value + reason);
+    ApplySettingLine(s, "CHARSET UTF-8");
+    ApplySettingLine(s, line);
+    EXPECT_EQ(CheckSettingValues(s).message(), std::string("fileroll.cfg: CHARSET ") + value + reason);
   }
-  testing::TempDir dir;
-  testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\r\nCharset Latin1\r\nVIEW 3\r\n");
-  Settings s;
-  std::ostringstream console;
-  EXPECT_EQ(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).message(),
-            dir / "fileroll.cfg: CHARSET \"Latin1\"" + reason);
-  EXPECT_EQ(s.View, 2);
+  const struct {
+    const char* file;
+    const char* failure;  // empty: none
+    Charset charset;
+  } cases[] = {
+      {"VIEW 2\r\nCharset Latin1\r\nVIEW 3\r\n", "CHARSET \"Latin1\"", Charset::kCp866},
+      {"CHARSET Latin1\r\nCHARSET KOI8-R\r\n", "", Charset::kKoi8r},
+      {"CHARSET KOI8-R\r\nCHARSET Latin1\r\nVIEW 3\r\n", "CHARSET \"Latin1\"", Charset::kKoi8r},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "fileroll.cfg", c.file);
+    Settings s;
+    std::ostringstream console;
+    const Status loaded = LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console);
+    EXPECT_EQ(loaded.message(), *c.failure ? dir / "fileroll.cfg: " + c.failure + reason : "") << c.file;
+    EXPECT_EQ(s.reportCharset, c.charset) << c.file;
+  }
 }
 
 TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {
@@ -105,9 +120,9 @@ TEST(Settings, OpenedFileGivesOneEmptyConsoleLine) {
   EXPECT_EQ(console.str(), "\r\n");
   testing::WriteFile(dir / "fileroll.cfg", "VIEW 2\nHEADER 1\rCSIZE 3\r\n");
   EXPECT_TRUE(LoadSettings(SystemEnv(), s, dir / "fileroll.cfg", console).ok());
-  EXPECT_EQ(s.View, 2);
-  EXPECT_EQ(s.Header, 1);
-  EXPECT_EQ(s.CSize, 3);
+  EXPECT_EQ(s.view, 2);
+  EXPECT_EQ(s.headerStyle, 1);
+  EXPECT_EQ(s.continuationLimit, 3);
 }
 
 TEST(Borders, FileBytesReplaceLeadingEntriesOnly) {

@@ -13,6 +13,10 @@ Disturbance StoppedAfter(const FakeEnv::Call& call) {
   return Disturbance{.how = Disturbance::How::kStop, .call = call};
 }
 
+Disturbance KilledAfter(const FakeEnv::Call& call) {
+  return Disturbance{.how = Disturbance::How::kKill, .call = call};
+}
+
 std::string FaultName(int fault) {
   if (fault == FakeEnv::kShortRead) return "a short read";
   if (fault == FakeEnv::kShortWrite) return "a short write";
@@ -23,14 +27,16 @@ std::string Describe(const Disturbance& d) {
   if (d.how == Disturbance::How::kNone) return "undisturbed";
   const std::string call = std::string(Name(d.call.kind)) + " " + d.call.path + " (call " +
                            std::to_string(d.call.nth) + " of its kind there)";
-  return d.how == Disturbance::How::kStop ? "stopped after " + call : call + " failing with " + FaultName(d.fault);
+  if (d.how == Disturbance::How::kStop) return "stopped after " + call;
+  if (d.how == Disturbance::How::kKill) return "killed after " + call;
+  return call + " failing with " + FaultName(d.fault);
 }
 
 bool RunDisturbed(FakeEnv& env, const Disturbance& d, const std::function<void()>& run,
                   std::vector<FakeEnv::Call>* calls) {
   env.NewProcess();
   if (d.how == Disturbance::How::kFail) env.FailCall(d.call, d.fault);
-  if (d.how == Disturbance::How::kStop) env.CrashAfter(d.call);
+  if (d.how == Disturbance::How::kStop || d.how == Disturbance::How::kKill) env.CrashAfter(d.call);
   run();
   const auto same = [&d](const FakeEnv::Call& c) {
     return c.kind == d.call.kind && c.nth == d.call.nth && c.path == d.call.path;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/env_wrapper.h"
 
 namespace fileroll::testing {
 
@@ -55,37 +56,15 @@ std::vector<std::string> FolderNames(const std::string& folder);
 void MakeDir(const std::string& path);
 
 // The system's files with a clock and free space the test sets.
-class ClockEnv final : public Env {
+class ClockEnv final : public EnvWrapper {
  public:
+  ClockEnv() : EnvWrapper(SystemEnv()) {}
+
   std::function<LocalTime()> clock = [] { return LocalTime{}; };
   std::function<std::int64_t(int)> freeSpace = [](int) { return std::int64_t{-1}; };
 
-  Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) override {
-    return SystemEnv().OpenForReading(path, file);
-  }
-  Status List(const std::string& path, Listing* listing) override { return SystemEnv().List(path, listing); }
-  Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
-    return SystemEnv().OpenFolder(path, folder);
-  }
-  Status Lock(const std::string& path, std::unique_ptr<LockedFile>* file) override {
-    return SystemEnv().Lock(path, file);
-  }
-  Status NewScratchFile(const std::string& folder, std::unique_ptr<ScratchFile>* file) override {
-    return SystemEnv().NewScratchFile(folder, file);
-  }
-  Status NewTempFile(const std::string& target, std::unique_ptr<TempFile>* file) override {
-    return SystemEnv().NewTempFile(target, file);
-  }
-  Status RemoveFile(const std::string& path) override { return SystemEnv().RemoveFile(path); }
-  Status SyncFolder(const std::string& path) override { return SystemEnv().SyncFolder(path); }
-  Status RenameNoReplace(const std::string& from, const std::string& to) override {
-    return SystemEnv().RenameNoReplace(from, to);
-  }
-  Status CheckWritableFolder(const std::string& path) override { return SystemEnv().CheckWritableFolder(path); }
   LocalTime Now() override { return clock(); }
   std::int64_t FreeSpace(int drive) override { return freeSpace(drive); }
-  std::string ProgramDir(const char* argv0) override { return SystemEnv().ProgramDir(argv0); }
-  std::string Variable(const char* name) override { return SystemEnv().Variable(name); }
 };
 
 }  // namespace fileroll::testing

@@ -5,25 +5,30 @@
 namespace fileroll {
 namespace {
 
-TEST(FirstWord, SkipsLeadingSpacesAndReportsWordEnd) {
+TEST(FirstWord, SkipsLeadingSpacesAndTellsWhereTheWordEnds) {
   struct Case {
     std::string text, word;
-    std::size_t wordEnd;
+    std::size_t end;
   } cases[] = {
-      {"  VIEW   2", "VIEW", 7},
-      {"SIZE", "SIZE", 5},
-      {"", "", 1},
-      {"   ", "", 4},
-      {"\t2 ", "\t2", 3},
-      {"KEY\tVALUE", "KEY\tVALUE", 10},
-      {std::string(255, ' '), "", 256},
-      {std::string(255, 'x'), std::string(255, 'x'), 256},
+      {"  VIEW   2", "VIEW", 6},
+      {"SIZE", "SIZE", 4},
+      {"", "", 0},
+      {"   ", "", 3},
+      {"\t2 ", "\t2", 2},
+      {"KEY\tVALUE", "KEY\tVALUE", 9},
+      {std::string(255, ' '), "", 255},
+      {std::string(255, 'x'), std::string(255, 'x'), 255},
   };
   for (const Case& c : cases) {
     const Word w = FirstWord(c.text);
     EXPECT_EQ(w.text, c.word) << "'" << c.text << "'";
-    EXPECT_EQ(w.WordEnd, c.wordEnd) << "'" << c.text << "'";
+    EXPECT_EQ(w.end, c.end) << "'" << c.text << "'";
   }
+}
+
+TEST(RestAt, CountsFromZeroAndIsEmptyPastTheEnd) {
+  const std::pair<std::size_t, std::string_view> cases[] = {{0, "VIEW 2"}, {4, " 2"}, {5, "2"}, {6, ""}, {7, ""}};
+  for (const auto& [at, rest] : cases) EXPECT_EQ(RestAt("VIEW 2", at), rest) << at;
 }
 
 TEST(FirstWordIs, AgreesWithFirstWordUpperCased) {

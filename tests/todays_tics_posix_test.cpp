@@ -30,19 +30,19 @@ std::string ScanAndReport(Node& node) {
   DescStore descriptions(*node.ctx.env, node.dir / "");
   const Status scanned = node.ScanInto(seen, entries, descriptions);
   if (!scanned.ok()) return "scan failed: " + scanned.message();
-  if (node.ctx.settings.LongNames) {
-    OrderEntriesIgnoringCase(entries, node.ctx.settings.SortByName);
+  if (node.ctx.settings.longNames) {
+    OrderEntriesIgnoringCase(entries, node.ctx.settings.sortByName);
   } else {
-    OrderEntries(entries, node.ctx.settings.SortByName);
+    OrderEntries(entries, node.ctx.settings.sortByName);
   }
   std::unique_ptr<Folder> tics;
-  ReportFile out(node.ctx.paths.OutPutName);
-  Status status = node.ctx.env->OpenFolder(node.ctx.paths.TicPath, &tics);
+  ReportFile out(node.ctx.paths.outPutName);
+  Status status = node.ctx.env->OpenFolder(node.ctx.paths.ticPath, &tics);
   if (status.ok()) status = out.Create(*node.ctx.env);
   if (status.ok()) status = WriteReport(node.ctx, entries, descriptions, *tics, out);
   if (status.ok()) status = out.Publish(*node.ctx.env);
   if (!status.ok()) return "report failed: " + status.message();
-  return ReadFile(node.ctx.paths.OutPutName);
+  return ReadFile(node.ctx.paths.outPutName);
 }
 
 const std::string kForty = "forty-characters-make-this-file-name.tgz";
@@ -56,9 +56,9 @@ const std::string kTwoHundred =
 // Lfile TIC whose file is stored under the long name and one stored under
 // the 8.3 name.
 void MakeLongNamesNode(Node& node, std::uint8_t view) {
-  node.ctx.settings.LongNames = true;
-  node.ctx.settings.View = view;
-  node.ctx.settings.Header = 1;
+  node.ctx.settings.longNames = true;
+  node.ctx.settings.view = view;
+  node.ctx.settings.headerStyle = 1;
   WriteFile(node.dir / "exe/areadesc.fch", "NET Files of the net\r\n");
   const auto announce = [&node](const std::string& tic, const std::string& lines, const std::string& onDisk,
                                 std::uintmax_t length) {
@@ -156,7 +156,7 @@ TEST(LongNames, EveryViewShowsTheWholeNameAsOnDisk) {
 // of the first one scanned; areadesc.fch still wins where it has the area.
 TEST(TicAreaDesc, AnAreaWithoutItsLineTakesItsFirstTicsAreadesc) {
   Node node;
-  node.ctx.settings.TicAreaDesc = true;
+  node.ctx.settings.ticAreaDesc = true;
   WriteFile(node.dir / "exe/areadesc.fch", "NET Files of the net\r\n");
   const auto announce = [&node](const std::string& tic, const std::string& area, const std::string& file,
                                 const std::string& areadesc) {

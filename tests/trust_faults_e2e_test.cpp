@@ -211,5 +211,63 @@ TEST(IoFaults, AFullDiskFailsTheRunAndChangesNothing) {
   EXPECT_TRUE(SameBytes(ReadFile(node.Dup()), expected.seen));
 }
 
+// Posting, the run writes more before its commit: its serials, the journal
+// and the staged packet. A file-size limit that stops any of them fails
+// the run with its one line like any other write (no silent death by
+// SIGXFSZ), and nothing is posted: no packet, staged or whole, no journal.
+TEST(IoFaults, AFileSizeLimitStopsAPostingRunWithOneLineAndPostsNothing) {
+  std::string seen;
+  for (int i = 0; i < 400; ++i) seen.append("OLDER").append(std::to_string(1000 + i)).append("\r\n");
+  const auto postingNode = [&seen](FaultNode& node) {
+    node.Support("fileroll.cfg", Lines({"VIEW 0", "PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
+    testing::MakeDir(node.dir / "pkt");
+  };
+  FaultNode twin(seen);
+  postingNode(twin);
+  ASSERT_EQ(twin.Run().exitCode, 0);
+  const std::vector<std::string> posted = testing::FolderNames(twin.dir / "pkt");
+  ASSERT_EQ(posted.size(), 1u);
+  const long reportSize = static_cast<long>(ReadFile(twin.Report()).size());
+  const long packetSize = static_cast<long>(ReadFile(twin.dir / ("pkt/" + posted[0])).size());
+  const long grownSize = static_cast<long>(ReadFile(twin.Dup()).size());
+  ASSERT_LT(reportSize, packetSize);
+  ASSERT_LT(packetSize, grownSize);
+
+  FaultNode node(seen);
+  postingNode(node);
+  const std::string report = "cannot write report " + node.Report();
+  const struct {
+    long limit;
+    std::string stopped;  // the file the message names
+  } limits[] = {{0, report},
+                {reportSize - 1, report},
+                {reportSize, node.dir / "pkt/"},
+                {packetSize - 1, node.dir / "pkt/"},
+                {packetSize, node.Dup()},
+                {grownSize - 1, node.Dup()}};
+  for (const auto& [limit, stopped] : limits) {
+    SCOPED_TRACE("file-size limit " + std::to_string(limit));
+    testing::WriteFile(node.Report(), "last week's report");
+    testing::RunOptions options = node.Options();
+    options.fileSizeLimit = limit;
+    const auto failed = testing::RunProgram({node.dir / "inbound", node.dir / "files", node.Report()}, options);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.starts_with("fileroll: " + stopped)) << failed.err;
+    EXPECT_TRUE(failed.err.ends_with(": File too large\n")) << failed.err;
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    EXPECT_FALSE(FileExists(node.Report()));
+    EXPECT_TRUE(SameBytes(ReadFile(node.Dup()), seen));
+    EXPECT_EQ(testing::FolderNames(node.dir / "pkt"), std::vector<std::string>{});
+    EXPECT_FALSE(FileExists(node.dir / "fileroll.jnl"));
+
+    const auto retried = node.Run();
+    EXPECT_EQ(retried.exitCode, 0) << retried.err;
+    EXPECT_EQ(testing::FolderNames(node.dir / "pkt").size(), 1u);
+    std::filesystem::remove_all(node.dir / "pkt");
+    testing::MakeDir(node.dir / "pkt");
+    testing::WriteFile(node.Dup(), seen);
+  }
+}
+
 }  // namespace
 }  // namespace fileroll

@@ -50,7 +50,7 @@ constexpr std::string_view kHeaderStyle2 = R"(
 TEST(View1, ExampleInEachHeaderStyle) {
   for (const auto& [header, expected] : {std::pair{1, kHeaderStyle1}, std::pair{2, kHeaderStyle2}}) {
     ReportFixture node;
-    node.ctx.settings.Header = static_cast<std::uint8_t>(header);
+    node.ctx.settings.headerStyle = static_cast<std::uint8_t>(header);
     testing::AddExampleNode(node);
     EXPECT_EQ(node.Render(), Cp866(expected)) << "header " << header;
   }
@@ -60,7 +60,7 @@ TEST(View1, ExampleInEachHeaderStyle) {
 // of its line right. The last area's total has two spaces before it.
 TEST(View1, WideNumbersAreWrittenWhole) {
   ReportFixture node;
-  node.ctx.settings.ShowADesc = false;
+  node.ctx.settings.showAreaDesc = false;
   node.Add("BIG", "DVD.ISO", 3221225472, {"Three gigabytes"});
   node.Add("BIG", "DISK.IMG", 99000000000, {"x"});
   node.Add("HUGE", "ALL.TAR", 100000000000, {"y"});

@@ -13,7 +13,7 @@ using testing::ReportLines;
 
 TEST(View2, ExampleInHeaderStyle2) {
   ReportFixture node;
-  node.ctx.settings.View = 2;
+  node.ctx.settings.view = 2;
   testing::AddExampleNode(node);
   EXPECT_EQ(node.Render(), Cp866Marked(R"(
 |
@@ -52,9 +52,9 @@ TEST(View2, HeadingLinesByStyleAndAreaDescription) {
   };
   for (const Case& c : cases) {
     ReportFixture node;
-    node.ctx.settings.View = 2;
-    node.ctx.settings.Header = c.header;
-    node.ctx.settings.ShowADesc = c.showDesc;
+    node.ctx.settings.view = 2;
+    node.ctx.settings.headerStyle = c.header;
+    node.ctx.settings.showAreaDesc = c.showDesc;
     node.Support("areadesc.fch", c.area + " "s + c.desc + "\r\n");
     node.Add(c.area, "F.ZIP", 1, {"x"});
     const auto lines = ReportLines(node.Render());
@@ -69,10 +69,10 @@ TEST(View2, HeadingLinesByStyleAndAreaDescription) {
 // draws every rule with its fifteenth byte.
 TEST(View2, RulesWithoutStatisticsAndWithALoadedRuleCharacter) {
   ReportFixture node;
-  node.ctx.settings.View = 2;
-  node.ctx.settings.AftFEStat = false;
-  node.ctx.settings.ShowADesc = false;
-  node.ctx.Border[14] = '=';
+  node.ctx.settings.view = 2;
+  node.ctx.settings.showAreaStats = false;
+  node.ctx.settings.showAreaDesc = false;
+  node.ctx.borders[14] = '=';
   node.Add("ONE", "A.ZIP", 1, {"First"});
   node.Add("TWO", "B.ZIP", 2, {"Second"});
   EXPECT_EQ(node.Render(), Cp866Marked(R"(
@@ -96,8 +96,8 @@ TEST(View2, FileLineColumns) {
   const std::string line53 = std::string(40, 'a') + " "s + std::string(12, 'b');
   for (bool cut : {false, true}) {
     ReportFixture node;
-    node.ctx.settings.View = 2;
-    node.ctx.settings.CutDesc = cut;
+    node.ctx.settings.view = 2;
+    node.ctx.settings.cutDesc = cut;
     node.Add("A", "TWELVE_CHARS", 1000000000, {line53, "second line"});
     const auto lines = ReportLines(node.Render());
     EXPECT_EQ(lines[4], " TWELVE_CHARS 1,000,000,000 "s + line53.substr(0, 52)) << cut;

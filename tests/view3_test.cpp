@@ -46,8 +46,8 @@ std::string HeaderStyle2() {
 TEST(View3, ExampleInEachHeaderStyle) {
   for (const auto& [header, expected] : {std::pair{1, Cp866(kHeaderStyle1)}, std::pair{2, HeaderStyle2()}}) {
     ReportFixture node;
-    node.ctx.settings.View = 3;
-    node.ctx.settings.Header = static_cast<std::uint8_t>(header);
+    node.ctx.settings.view = 3;
+    node.ctx.settings.headerStyle = static_cast<std::uint8_t>(header);
     testing::AddExampleNode(node);
     EXPECT_EQ(node.Render(), expected) << "header " << header;
   }
@@ -60,8 +60,8 @@ TEST(View3, UnfittedDescriptionsAndWideNumbers) {
   const std::string long80 = std::string(60, 'w') + " " + std::string(19, 'z');
   const std::string exact51(51, 'e');
   ReportFixture node;
-  node.ctx.settings.View = 3;
-  node.ctx.settings.CutDesc = true;
+  node.ctx.settings.view = 3;
+  node.ctx.settings.cutDesc = true;
   node.Add("A", "LONG.TXT", 100000000, {long80, "never shown"});
   node.Add("A", "EXACT.TXT", 1000000000, {exact51});
   const auto lines = ReportLines(node.Render());
@@ -70,7 +70,7 @@ TEST(View3, UnfittedDescriptionsAndWideNumbers) {
   EXPECT_EQ(lines[7], Cp866("  │1,100,000,000  bytes in  2 file(s)"));
 
   ReportFixture split;
-  split.ctx.settings.View = 3;
+  split.ctx.settings.view = 3;
   split.Add("A", "EXACT.TXT", 1, {exact51});
   EXPECT_EQ(ReportLines(split.Render())[4].size(), 78u);
 }

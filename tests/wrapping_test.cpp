@@ -27,10 +27,10 @@ TEST(SplitDescription, BreaksAtTheLastSpaceWithinTheWidth) {
   };
   for (const Case& c : cases) {
     PassState state;
-    state.DescRest = c.text;
+    state.descRemainder = c.text;
     SplitDescription(state, c.width);
-    EXPECT_EQ(state.DescHead, c.head) << c.text;
-    EXPECT_EQ(state.DescRest, c.rest) << c.text;
+    EXPECT_EQ(state.descPiece, c.head) << c.text;
+    EXPECT_EQ(state.descRemainder, c.rest) << c.text;
   }
 }
 
@@ -51,11 +51,11 @@ TEST(SplitDescription, Utf8CountsCharacters) {
   };
   for (const Case& c : cases) {
     PassState state;
-    state.DescOf = Charset::kUtf8;
-    state.DescRest = c.text;
+    state.descOf = Charset::kUtf8;
+    state.descRemainder = c.text;
     SplitDescription(state, 50);
-    EXPECT_EQ(state.DescHead, c.head) << c.text;
-    EXPECT_EQ(state.DescRest, c.rest) << c.text;
+    EXPECT_EQ(state.descPiece, c.head) << c.text;
+    EXPECT_EQ(state.descRemainder, c.rest) << c.text;
   }
 }
 
@@ -68,7 +68,7 @@ std::vector<std::string> Pieces(const std::string& report) {
   return pieces;
 }
 
-TEST(WriteContinuations, CSizeCountsEveryTurn) {
+TEST(WriteContinuations, ContinuationLimitCountsEveryTurn) {
   const std::string wraps3 = std::string(40, 'a') + " " + std::string(40, 'b') + " " +
                              std::string(40, 'c');
   struct Case {
@@ -89,11 +89,11 @@ TEST(WriteContinuations, CSizeCountsEveryTurn) {
   };
   for (const Case& c : cases) {
     testing::ReportFixture node;
-    node.ctx.settings.View = 3;
-    node.ctx.settings.ShowADesc = false;
-    node.ctx.settings.AftFEStat = false;
-    node.ctx.settings.CSize = c.csize;
-    node.ctx.settings.CutDesc = c.cut;
+    node.ctx.settings.view = 3;
+    node.ctx.settings.showAreaDesc = false;
+    node.ctx.settings.showAreaStats = false;
+    node.ctx.settings.continuationLimit = c.csize;
+    node.ctx.settings.cutDesc = c.cut;
     node.Add("A", "F.ZIP", 1, c.description);
     EXPECT_EQ(Pieces(node.Render()), c.shown) << "CSIZE " << c.csize << " first " << c.description[0];
   }
@@ -113,8 +113,8 @@ TEST(WriteContinuations, View1Width) {
   };
   for (const Case& c : cases) {
     testing::ReportFixture node;
-    node.ctx.settings.AftFEStat = false;
-    node.ctx.settings.ShowADesc = false;
+    node.ctx.settings.showAreaStats = false;
+    node.ctx.settings.showAreaDesc = false;
     node.Add("A", "F.ZIP", 1, {c.text});
     const auto lines = testing::ReportLines(node.Render());
     std::vector<std::string> pieces;

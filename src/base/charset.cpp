@@ -203,6 +203,8 @@ bool IsUtf8WithMultibyte(std::string_view text) {
   return multibyte;
 }
 
+std::size_t Utf8LengthAt(std::string_view text, std::size_t at) { return DecodeAt(text, at).length; }
+
 void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to) {
   if (to == Charset::kUtf8) {
     out.append(utf8);
@@ -219,6 +221,22 @@ void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to) {
 Charset TicTextCharset(std::string_view text, Charset report) {
   if (report == Charset::kCp866) return Charset::kCp866;
   return IsUtf8WithMultibyte(text) ? Charset::kUtf8 : Charset::kCp866;
+}
+
+std::string TypedText(std::string_view text, Charset to) {
+  if (!IsUtf8WithMultibyte(text)) return std::string(text);
+  std::string out;
+  AppendFromUtf8(out, text, to);
+  return out;
+}
+
+std::string_view CutBytes(std::string_view text, std::size_t max, Charset of) {
+  if (text.size() <= max) return text;
+  std::size_t end = max;
+  if (of == Charset::kUtf8) {
+    while (end > 0 && IsContinuation(text[end])) --end;
+  }
+  return text.substr(0, end);
 }
 
 std::size_t CharacterCount(std::string_view text, Charset of) {

@@ -37,6 +37,10 @@ void AppendConverted(std::string& out, std::string_view cp866, Charset to);
 // reads the same in every set and says nothing about where it came from.
 bool IsUtf8WithMultibyte(std::string_view text);
 
+// The length of the valid UTF-8 sequence that starts at `at` (1 for an
+// ASCII byte), or 0 when none does.
+std::size_t Utf8LengthAt(std::string_view text, std::size_t at);
+
 // Appends UTF-8 text converted to `to`: unchanged for UTF-8, else one byte
 // per code point. A byte that starts no valid sequence becomes '?'.
 void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to);
@@ -46,6 +50,16 @@ void AppendFromUtf8(std::string& out, std::string_view utf8, Charset to);
 // such TICs) and the report is not CP866, else CP866. A CP866 report takes
 // every text as the bytes it is, without looking at them.
 Charset TicTextCharset(std::string_view text, Charset report);
+
+// A text a sysop typed (a value of fileroll.cfg) in the set `to`. Valid
+// UTF-8 holding a multi-byte sequence came from a UTF-8 editor, as a TIC
+// text is judged, and is converted from UTF-8; any other text is taken as
+// already written in `to` and kept as it is.
+std::string TypedText(std::string_view text, Charset to);
+
+// The longest start of a text of the set `of` that is at most `max` bytes
+// and splits no character: a UTF-8 sequence is kept whole or left out.
+std::string_view CutBytes(std::string_view text, std::size_t max, Charset of);
 
 // The number of characters in a text of the set `of`: bytes for the 8-bit
 // sets, code points for UTF-8 (the bytes that are not continuation bytes:

@@ -24,8 +24,10 @@ inline constexpr const char* kAreaDescFileName = "areadesc.fch";
 inline constexpr const char* kHiddenAreasFileName = "dontshow.fch";
 inline constexpr const char* kSeenListFileName = "fileroll.dup";
 // Beside the seen-list when the report is posted as a packet: the message
-// serials used so far, and the journal of a post under way.
+// serials used so far (in two files, so that losing one brings none back),
+// and the journal of a post under way.
 inline constexpr const char* kSerialFileName = "fileroll.msgid";
+inline constexpr const char* kSerialCopyFileName = "fileroll.msgid.copy";
 inline constexpr const char* kJournalFileName = "fileroll.jnl";
 
 }  // namespace fileroll

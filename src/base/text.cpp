@@ -13,7 +13,7 @@ Word FirstWord(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   std::size_t j = i;
   while (j < text.size() && text[j] != ' ') ++j;
-  return Word{std::string(text.substr(i, j - i)), j + 1};
+  return Word{std::string(text.substr(i, j - i)), j};
 }
 
 bool FirstWordIs(std::string_view text, std::string_view upperWord) {
@@ -30,10 +30,8 @@ bool FirstWordIs(std::string_view text, std::string_view upperWord) {
   return true;
 }
 
-std::string_view RestFrom(std::string_view text, std::size_t pos) {
-  if (pos == 0) pos = 1;
-  if (pos > text.size()) return {};
-  return text.substr(pos - 1);
+std::string_view RestAt(std::string_view text, std::size_t at) {
+  return at < text.size() ? text.substr(at) : std::string_view();
 }
 
 std::string UpperCase(std::string_view text) {
@@ -166,6 +164,12 @@ void MapSoftChars(std::string& text, std::size_t from) {
   for (std::size_t i = from; i < size; ++i) {
     const unsigned char b = bytes[i];
     bytes[i] = b == 0x8D ? static_cast<unsigned char>('H') : b == 0xE0 ? static_cast<unsigned char>('p') : b;
+  }
+}
+
+void BlankControlBytes(std::string& text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
   }
 }
 

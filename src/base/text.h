@@ -17,8 +17,8 @@ std::string Cut(std::string_view text, std::size_t max = kMaxText);
 
 struct Word {
   std::string text;
-  // Position (1-based) just after the word: the space ending it, or length+1.
-  std::size_t WordEnd = 1;
+  // Where the word ends in the text: the space after it, or the length.
+  std::size_t end = 0;
 };
 
 // The first space-delimited word of a text, after leading spaces.
@@ -28,8 +28,8 @@ Word FirstWord(std::string_view text);
 // of every TIC line, so it builds no strings.
 bool FirstWordIs(std::string_view text, std::string_view upperWord);
 
-// The first letter of a key that may open the line (in column 1, or in
-// column 2 after one blank), upper-cased; a key can only match if it starts
+// The first letter of a key that may open the line (its first byte, or the
+// second after one blank), upper-cased; a key can only match if it starts
 // with this letter.
 inline char KeyLetter(std::string_view line) {
   const std::size_t at = !line.empty() && line[0] == ' ' ? 1 : 0;
@@ -37,8 +37,8 @@ inline char KeyLetter(std::string_view line) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
 }
 
-// The text from 1-based position `pos` to its end; empty past the end.
-std::string_view RestFrom(std::string_view text, std::size_t pos);
+// The text from offset `at` to its end; empty past the end.
+std::string_view RestAt(std::string_view text, std::size_t at);
 
 std::string UpperCase(std::string_view text);
 
@@ -75,6 +75,12 @@ std::string_view ExtensionOf(std::string_view name);
 // Replaces the CP866 letters EN (0x8D) and ER (0xE0) by the Latin H and p,
 // in the whole text or from position `from` on.
 void MapSoftChars(std::string& text, std::size_t from = 0);
+
+// Replaces every control byte (below 0x20) but TAB, which the report shows
+// as a character of its own, by a blank. For the texts of TICs and the
+// names on disk: in the report such a byte could end a line early, and in
+// a message a 0x01 could pass for a kludge and a NUL end the text.
+void BlankControlBytes(std::string& text);
 
 // The text as TrimSpaces leaves it.
 std::string_view TrimmedSpaces(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "config/settings.h"
+#include "post/message_text.h"
 
 namespace fileroll {
 
@@ -18,11 +19,11 @@ struct KeyField {
 
 // In the order of PacketKey.
 constexpr KeyField kKeys[] = {
-    {"PKTDIR", &PacketSettings::PktDir},   {"ECHO", &PacketSettings::Echo},
-    {"ADDRESS", &PacketSettings::Address}, {"FROM", &PacketSettings::From},
-    {"TO", &PacketSettings::To},           {"SUBJECT", &PacketSettings::Subject},
-    {"ORIGIN", &PacketSettings::Origin},   {"PKTPASSWORD", &PacketSettings::PktPassword},
-    {"MSGSIZE", &PacketSettings::MsgSize},
+    {"PKTDIR", &PacketSettings::pktDir},   {"ECHO", &PacketSettings::echo},
+    {"ADDRESS", &PacketSettings::address}, {"FROM", &PacketSettings::from},
+    {"TO", &PacketSettings::to},           {"SUBJECT", &PacketSettings::subject},
+    {"ORIGIN", &PacketSettings::origin},   {"PKTPASSWORD", &PacketSettings::pktPassword},
+    {"MSGSIZE", &PacketSettings::msgSize},
 };
 static_assert(std::size(kKeys) == static_cast<std::size_t>(PacketKey::kCount));
 
@@ -30,7 +31,7 @@ constexpr std::int32_t kMinMsgSize = 4096;
 constexpr std::int32_t kMaxMsgSize = 65000;
 
 std::string_view TextValue(std::string_view line, std::size_t wordEnd) {
-  std::string_view value = RestFrom(line, wordEnd);
+  std::string_view value = RestAt(line, wordEnd);
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   return value;
@@ -44,38 +45,50 @@ std::string Quoted(std::string_view key, std::string_view value) {
 
 }  // namespace
 
+std::string_view PacketKeyName(PacketKey key) { return kKeys[static_cast<std::size_t>(key)].name; }
+
+const std::string& PacketKeyValue(const PacketSettings& settings, PacketKey key) {
+  return settings.*kKeys[static_cast<std::size_t>(key)].value;
+}
+
 void ApplyPacketSettingLine(PacketSettings& s, std::string_view rawLine) {
   const Word word = FirstWord(rawLine);
   const std::string key = UpperCase(word.text);
   for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-    if (kKeys[i].name != key || s.Given[i]) continue;
-    s.*kKeys[i].value = std::string(TextValue(rawLine, word.WordEnd));
-    s.Given[i] = true;
+    if (kKeys[i].name != key || s.given[i]) continue;
+    s.*kKeys[i].value = std::string(TextValue(rawLine, word.end));
+    s.given[i] = true;
   }
 }
 
-Status CheckPacketSettings(const PacketSettings& s, Post* post, std::size_t* msgSize) {
-  if (s.PktDir.empty()) return Bad("PKTDIR has no folder");
-  if (s.Echo.empty()) return Bad("ECHO is required with PKTDIR");
-  if (s.Echo.find(' ') != std::string::npos) return Bad(Quoted("ECHO", s.Echo) + " is not one word");
-  if (s.Address.empty()) return Bad("ADDRESS is required with PKTDIR");
-  const auto address = ParseFtnAddress(s.Address);
-  if (!address) return Bad(Quoted("ADDRESS", s.Address) + " is not zone:net/node[.point]");
-  const Number size = ParseNumber(s.MsgSize);
+Status CheckPacketSettings(const PacketSettings& s, Charset charset, Post* post,
+                           std::size_t* msgSize) {
+  if (s.pktDir.empty()) return Bad("PKTDIR has no folder");
+  if (s.echo.empty()) return Bad("ECHO is required with PKTDIR");
+  if (s.echo.find(' ') != std::string::npos) return Bad(Quoted("ECHO", s.echo) + " is not one word");
+  if (s.echo.size() > kMaxEchoTag) return Bad("ECHO is longer than " + std::to_string(kMaxEchoTag) + " bytes");
+  if (s.address.empty()) return Bad("ADDRESS is required with PKTDIR");
+  const auto address = ParseFtnAddress(s.address);
+  if (!address) return Bad(Quoted("ADDRESS", s.address) + " is not zone:net/node[.point]");
+  const Number size = ParseNumber(s.msgSize);
   if (!size.valid || size.value < kMinMsgSize || size.value > kMaxMsgSize) {
-    return Bad(Quoted("MSGSIZE", s.MsgSize) + " is not a number from " +
+    return Bad(Quoted("MSGSIZE", s.msgSize) + " is not a number from " +
                std::to_string(kMinMsgSize) + " to " + std::to_string(kMaxMsgSize));
   }
   // A cut password would only fail at the tosser, so it is refused here.
-  if (s.PktPassword.size() > kMaxPassword) return Bad("PKTPASSWORD is longer than 8 bytes");
+  if (s.pktPassword.size() > kMaxPassword) return Bad("PKTPASSWORD is longer than 8 bytes");
 
+  const auto typed = [charset](const std::string& text, std::size_t max) {
+    return std::string(CutBytes(TypedText(text, charset), max, charset));
+  };
   post->address = *address;
-  post->echo = s.Echo;
-  post->from = Cut(s.From, kMaxNameField);
-  post->to = Cut(s.To, kMaxNameField);
-  post->subject = Cut(s.Subject, kMaxSubjectField);
-  post->origin = s.WasGiven(PacketKey::kOrigin) ? s.Origin : s.From;
-  post->password = s.PktPassword;
+  post->echo = s.echo;
+  post->from = typed(s.from, kMaxNameField);
+  post->to = typed(s.to, kMaxNameField);
+  post->subject = typed(s.subject, kMaxSubjectField);
+  post->origin = FitOrigin(TypedText(s.WasGiven(PacketKey::kOrigin) ? s.origin : s.from, charset), *address, charset);
+  post->password = s.pktPassword;
+  post->charset = charset;
   *msgSize = static_cast<std::size_t>(size.value);
   return Status::Ok();
 }

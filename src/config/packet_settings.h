@@ -27,21 +27,27 @@ enum class PacketKey : std::size_t {
 
 // The values as the file gives them: bytes, case kept.
 struct PacketSettings {
-  std::string PktDir;
-  std::string Echo;
-  std::string Address;
-  std::string From = "FileRoll";
-  std::string To = "All";
-  std::string Subject = "New files";
-  std::string Origin;  // when not given: the From value
-  std::string PktPassword;
-  std::string MsgSize = "14000";
-  std::bitset<static_cast<std::size_t>(PacketKey::kCount)> Given;
+  std::string pktDir;
+  std::string echo;
+  std::string address;
+  std::string from = "FileRoll";
+  std::string to = "All";
+  std::string subject = "New files";
+  std::string origin;  // when not given: the value of FROM
+  std::string pktPassword;
+  std::string msgSize = "14000";
+  std::bitset<static_cast<std::size_t>(PacketKey::kCount)> given;
 
-  bool WasGiven(PacketKey key) const { return Given[static_cast<std::size_t>(key)]; }
+  bool WasGiven(PacketKey key) const { return given[static_cast<std::size_t>(key)]; }
   // Whether the report is to be posted as a packet at all.
   bool Enabled() const { return WasGiven(PacketKey::kPktDir); }
+
+  bool operator==(const PacketSettings&) const = default;
 };
+
+// The key's name in fileroll.cfg, upper case, and its value as it stands.
+std::string_view PacketKeyName(PacketKey key);
+const std::string& PacketKeyValue(const PacketSettings& settings, PacketKey key);
 
 // Applies one line of fileroll.cfg: its first word, upper-cased, is the key;
 // the value runs from the first non-blank after it to the end of the line,
@@ -51,8 +57,10 @@ void ApplyPacketSettingLine(PacketSettings& settings, std::string_view rawLine);
 
 // Checks the settings of an enabled post and gives what the packet is made
 // of: `post` gets the address, echo, names, subject, origin and password,
-// the texts cut to their fields, and `msgSize` the MSGSIZE number. A failure
-// names the key: "fileroll.cfg: ECHO is required with PKTDIR".
-Status CheckPacketSettings(const PacketSettings& settings, Post* post, std::size_t* msgSize);
+// the texts in `charset`, the report's set (TypedText), and cut to their
+// fields, and `msgSize` the MSGSIZE number. A failure names the key:
+// "fileroll.cfg: ECHO is required with PKTDIR".
+Status CheckPacketSettings(const PacketSettings& settings, Charset charset, Post* post,
+                           std::size_t* msgSize);
 
 }  // namespace fileroll

@@ -4,8 +4,8 @@
 namespace fileroll {
 
 Paths DerivePaths(const std::string& ticPath, const std::string& filesPath,
-                  const std::string& outPutName, const std::string& exeDir) {
-  return Paths{WithSeparator(ticPath), WithSeparator(filesPath), outPutName, exeDir};
+                  const std::string& outPutName, const std::string& supportDir) {
+  return Paths{WithSeparator(ticPath), WithSeparator(filesPath), outPutName, supportDir};
 }
 
 }  // namespace fileroll

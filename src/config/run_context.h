@@ -11,25 +11,25 @@
 namespace fileroll {
 
 struct Paths {
-  std::string TicPath;     // ends with the separator
-  std::string FilesPath;   // ends with the separator
-  std::string OutPutName;  // the report file, as given
-  std::string ExeDir;      // the folder of the support files with its separator, or empty
+  std::string ticPath;     // ends with the separator
+  std::string filesPath;   // ends with the separator
+  std::string outPutName;  // the report file, as given
+  std::string supportDir;  // the folder of the support files with its separator, or empty
 };
 
 struct RunContext {
   Settings settings;
-  BorderSet Border = DefaultBorders();
+  BorderSet borders = DefaultBorders();
   Paths paths;
   Env* env = nullptr;  // the system, or a test's stand-in
   unsigned readers = 1;  // threads that read TICs at once (TicReaders)
 
-  // A support file is looked for in the program's folder.
-  std::string SupportFile(const char* name) const { return paths.ExeDir + name; }
+  // A support file is looked for in the support folder.
+  std::string SupportFile(const char* name) const { return paths.supportDir + name; }
 };
 
 // The three arguments made into paths; the folders gain a final separator.
 Paths DerivePaths(const std::string& ticPath, const std::string& filesPath,
-                  const std::string& outPutName, const std::string& exeDir);
+                  const std::string& outPutName, const std::string& supportDir);
 
 }  // namespace fileroll

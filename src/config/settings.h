@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,46 +18,70 @@
 namespace fileroll {
 
 struct Settings {
-  bool ShNotFound = false;
-  bool UseLDesc = true;
-  bool ShowADesc = true;
-  bool CutDesc = false;
-  bool AftFEStat = true;
-  bool UseDupes = true;
-  bool HoldFiles = true;
-  bool SortByName = true;
-  std::uint8_t View = 1;
-  std::uint8_t Header = 2;
-  std::uint16_t CSize = 0;
+  // Admission: a TIC whose file is missing may be listed with the size its
+  // TIC gives (showMissing), unless it is held back for a later run
+  // (holdMissing); the seen-list keeps reported TICs out of later reports
+  // (useSeenList).
+  bool showMissing = false;
+  bool useLongDesc = true;  // LDESC lines before DESC lines
+  bool showAreaDesc = true;
+  bool cutDesc = false;  // the first description line only, never wrapped
+  bool showAreaStats = true;  // the statistics lines of each area
+  bool useSeenList = true;
+  bool holdMissing = true;
+  bool sortByName = true;  // within an area; else by extension, then name
+  std::uint8_t view = 1;  // 0 the plain list, 1 to 3 the framed layouts
+  std::uint8_t headerStyle = 2;  // of an area's heading: 1 or 2
+  std::uint16_t continuationLimit = 0;  // continuation lines per entry; 0: any
   // Today's TICs: the TIC's own name for the file, as on disk and uncut
-  // (LONGNAMES); the TIC's Areadesc for an area areadesc.fch lacks
-  // (TICAREADESC); the character set of the report (CHARSET).
-  bool LongNames = false;
-  bool TicAreaDesc = false;
-  Charset ReportCharset = Charset::kCp866;
-  PacketSettings Packet;  // the post into an echo, when PKTDIR is given
+  // (longNames); the TIC's Areadesc for an area areadesc.fch lacks
+  // (ticAreaDesc); the character set of the report.
+  bool longNames = false;
+  bool ticAreaDesc = false;
+  Charset reportCharset = Charset::kCp866;
+  // The value of the last CHARSET line, as written, when it names no set.
+  std::optional<std::string> unknownCharset;
+  PacketSettings packet;  // the post into an echo, when PKTDIR is given
+  std::string logFile;    // LOGFILE, as written: the run's log; empty: none
+
+  bool operator==(const Settings&) const = default;
 };
 
 // Whether the letters 0x8D and 0xE0 of descriptions and templates become
 // the Latin H and p: only a CP866 report holds those bytes as letters.
 inline bool MapsSoftChars(const Settings& settings) {
-  return settings.ReportCharset == Charset::kCp866;
+  return settings.reportCharset == Charset::kCp866;
 }
 
-inline constexpr std::string_view Indent = " ";
-inline constexpr std::array<std::string_view, 7> DayNames = {
+inline constexpr std::string_view kIndent = " ";
+inline constexpr std::array<std::string_view, 7> kDayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
+// A key of fileroll.cfg, upper case, and what a line of it does with its
+// value: the first word after the key, upper-cased (`value`) and as the line
+// has it (`written`); and the value the settings hold, as a line writes it
+// (empty for a LOGFILE not set).
+struct SettingKey {
+  std::string_view name;
+  void (*apply)(Settings& settings, std::string_view value, std::string_view written);
+  std::string (*show)(const Settings& settings);
+};
+
+// The keys of the report and its admission (the packet's are PacketKey's).
+std::span<const SettingKey> SettingKeys();
+
 // Applies one line of the settings file; lines that set nothing are ignored.
-// A value the key cannot take (a CHARSET that names no known set) fails,
-// told of fileroll.cfg.
-Status ApplySettingLine(Settings& settings, std::string_view line);
+void ApplySettingLine(Settings& settings, std::string_view line);
+
+// Fails, told of fileroll.cfg, when the lines applied leave a value the key
+// cannot take: a last CHARSET line that names no known set.
+Status CheckSettingValues(const Settings& settings);
 
 // Reads the settings file at `path` into `settings`. When it opens, one empty
 // line (CR LF) goes to the console before the first line is read, so a sysop
 // can tell that the file was found. A file that is not there (IsAbsent)
-// leaves the settings as they were; a line that fails stops the reading and
-// fails, told of `path`.
+// leaves the settings as they were; one whose lines leave a value that
+// CheckSettingValues refuses fails, told of `path`.
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console);
 
 }  // namespace fileroll

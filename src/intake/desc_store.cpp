@@ -19,6 +19,9 @@ constexpr std::size_t kSpillChunk = std::size_t{1} << 20;
 // is reckoned to take, but never less than kMemoryBytes.
 constexpr std::size_t kPlannedRoom = std::size_t{64} << 20;
 constexpr std::size_t kEntryBytes = 128;
+// The room first taken for each TIC to come: more than most descriptions
+// need, so that a run grows its room once or not at all.
+constexpr std::size_t kReservedPerTic = 1024;
 
 }  // namespace
 
@@ -31,6 +34,7 @@ DescStore::DescStore(Env& env, std::string spillFolder, std::size_t memoryBytes)
 void DescStore::Plan(std::size_t tics) {
   if (planned_) return;
   planned_ = true;
+  expectedTics_ = tics;
   const std::size_t entries = tics * kEntryBytes;
   memoryBytes_ = entries < kPlannedRoom ? std::max(kMemoryBytes, kPlannedRoom - entries) : kMemoryBytes;
 }
@@ -43,8 +47,7 @@ std::uint64_t DescStore::Keep(std::string_view packed) {
   }
   std::uint64_t offset = 0;
   if (!spilling_) {
-    // Grown once: doubling would leave up to twice the room it uses.
-    if (memory_.capacity() < memoryBytes_) memory_.reserve(memoryBytes_);
+    if (memory_.size() + packed.size() > memory_.capacity()) Grow(memory_.size() + packed.size());
     offset = memory_.size();
     memory_ += packed;
   } else {
@@ -54,6 +57,14 @@ std::uint64_t DescStore::Keep(std::string_view packed) {
     if (pending_.size() >= kSpillChunk) Spill();
   }
   return (offset + 1) << kLengthBits | packed.size();
+}
+
+// Room for what the TICs to come are reckoned to need, never more than the
+// memory they may have: a run of a few TICs takes kilobytes, not the
+// megabytes a large one may use, and is not slowed by touching them.
+void DescStore::Grow(std::size_t needed) {
+  const std::size_t reckoned = std::max(expectedTics_ * kReservedPerTic, 2 * memory_.capacity());
+  memory_.reserve(std::min(memoryBytes_, std::max(needed, reckoned)));
 }
 
 void DescStore::Spill() {

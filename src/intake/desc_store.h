@@ -44,11 +44,14 @@ class DescStore {
   // Writes the pending bytes to the scratch file; on failure they are lost,
   // and so is the file, which gives its space back at once.
   void Spill();
+  // Makes room for `needed` bytes in memory_.
+  void Grow(std::size_t needed);
 
   Env& env_;
   std::string folder_;
   std::size_t memoryBytes_;
   bool planned_;  // memoryBytes_ is settled
+  std::size_t expectedTics_ = 0;  // as Plan was told
   std::string memory_;     // kept bytes from offset 0
   bool spilling_ = false;  // memory_ is full: the rest goes to the file
   std::unique_ptr<ScratchFile> file_;  // holds the bytes from memory_.size() on

@@ -23,7 +23,7 @@ bool HasKeyword(std::string_view line, std::string_view keyword, std::size_t win
 
 // Trimmed and mapped in place, straight into the packed lines.
 void PackValue(std::string& packed, std::string_view line, std::size_t start, bool mapSoftChars) {
-  const std::string_view value = TrimmedSpaces(RestFrom(line, start));
+  const std::string_view value = TrimmedSpaces(RestAt(line, start));
   packed.push_back(static_cast<char>(value.size()));
   const std::size_t at = packed.size();
   packed += value;
@@ -41,10 +41,10 @@ void DescriptionLines::Take(std::string_view line) {
   // Most lines of a TIC start with some other letter.
   const char lead = KeyLetter(line);
   if (lead != 'L' && lead != 'D') return;
-  if (useLDesc_ && HasKeyword(line, "LDESC", 6)) {
-    PackValue(long_, line, 7, mapSoftChars_);
+  if (useLongDesc_ && HasKeyword(line, "LDESC", 6)) {
+    PackValue(long_, line, 6, mapSoftChars_);
   } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {
-    PackValue(short_, line, 6, mapSoftChars_);
+    PackValue(short_, line, 5, mapSoftChars_);
   }
 }
 
@@ -56,7 +56,7 @@ void UnpackDescriptions(std::string_view packed, DescList& list) {
   std::size_t count = 0;
   const auto add = [&](std::string_view text) {
     if (count == lines.size()) lines.emplace_back();
-    lines[count++].Text.assign(text);
+    lines[count++].text.assign(text);
   };
   while (!packed.empty()) {
     const std::size_t length = static_cast<unsigned char>(packed[0]);
@@ -67,11 +67,11 @@ void UnpackDescriptions(std::string_view packed, DescList& list) {
   lines.resize(count);
 }
 
-Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,
+Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& ticName,
                            DescList& list) {
   DescriptionLines lines(ctx.settings);
   std::unique_ptr<SequentialFile> file;
-  const Status opened = tics.Open(TicName, &file);
+  const Status opened = tics.Open(ticName, &file);
   if (!opened.ok() && !opened.IsAbsent()) return opened;
   if (file != nullptr) {
     LineReader reader(*file);
@@ -83,10 +83,10 @@ Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::strin
   return Status::Ok();
 }
 
-Status ReadTicAreaDesc(Folder& tics, const std::string& TicName, std::string* areaDesc) {
+Status ReadTicAreaDesc(Folder& tics, const std::string& ticName, std::string* areaDesc) {
   areaDesc->clear();
   std::unique_ptr<SequentialFile> file;
-  const Status opened = tics.Open(TicName, &file);
+  const Status opened = tics.Open(ticName, &file);
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
   LineReader reader(*file);

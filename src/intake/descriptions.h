@@ -19,7 +19,7 @@ namespace fileroll {
 class DescriptionLines {
  public:
   explicit DescriptionLines(const Settings& settings)
-      : useLDesc_(settings.UseLDesc), mapSoftChars_(MapsSoftChars(settings)) {}
+      : useLongDesc_(settings.useLongDesc), mapSoftChars_(MapsSoftChars(settings)) {}
   void Clear();
   void Take(std::string_view line);
   std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
@@ -27,7 +27,7 @@ class DescriptionLines {
   std::string TakePacked() { return std::move(!long_.empty() ? long_ : short_); }
 
  private:
-  bool useLDesc_;
+  bool useLongDesc_;
   bool mapSoftChars_;
   std::string long_;
   std::string short_;
@@ -37,15 +37,15 @@ class DescriptionLines {
 // Available" when there are none.
 void UnpackDescriptions(std::string_view packed, DescList& list);
 
-// Refills `list` with the LDESC or DESC lines of the TIC `TicName` in the TIC
+// Refills `list` with the LDESC or DESC lines of the TIC `ticName` in the TIC
 // folder `tics`, or with the single line "Description Not Available" (also
 // when the TIC is gone). A TIC that is there but cannot be read fails.
-Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& TicName,
+Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& ticName,
                            DescList& list);
 
 // The value of the TIC's Areadesc line (a keyword as the first word of the
 // line, in any case; the last such line wins), trimmed, or empty when it has
 // none or is gone. A TIC that is there but cannot be read fails.
-Status ReadTicAreaDesc(Folder& tics, const std::string& TicName, std::string* areaDesc);
+Status ReadTicAreaDesc(Folder& tics, const std::string& ticName, std::string* areaDesc);
 
 }  // namespace fileroll

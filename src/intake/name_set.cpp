@@ -121,7 +121,9 @@ void NameSet::Index() {
 }
 
 bool NameSet::Insert(std::string_view name) {
-  if (tags_.empty()) Rebuild(16);
+  // After DropIndex, or Append without Index, the names there are indexed
+  // first: the one placed below must be the one appended.
+  if (tags_.empty() || indexed_ != bytes_.size()) Index();
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
   const std::uint64_t hash = HashOf(name);
   if (tags_[Find(name, hash)] != 0) return false;

@@ -122,6 +122,7 @@ struct SeenList::State {
   // The lines kept from the file, then the names recorded in this run.
   NameSet seen;
   std::size_t pendingFrom = 0;  // where the names not yet committed start
+  bool appendInDoubt = false;
 };
 
 SeenList::SeenList() = default;
@@ -182,6 +183,10 @@ Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::funct
 }
 
 bool SeenList::IsOpen() const { return state_ != nullptr; }
+
+void SeenList::Release() {
+  if (state_ != nullptr) state_->file.reset();
+}
 
 bool SeenList::Contains(std::string_view name) const {
   return state_ != nullptr && state_->seen.Contains(name);
@@ -248,8 +253,10 @@ Status SeenList::Commit(const AppendPlan& plan) {
   if (status.ok()) status = file.Sync();
   if (status.ok() && state_->emptyAtOpen) status = state_->env->SyncFolder(FolderOf(state_->path)).Of(state_->path);
   if (!status.ok()) {
-    (void)UndoAppend(file, plan);  // best effort: the first failure is the one to report
-    return status;
+    const Status undone = UndoAppend(file, plan);
+    if (undone.ok()) return status;
+    state_->appendInDoubt = true;
+    return Status::Failed(status.message(), "undoing the append failed too (" + std::string(undone.reason()) + ")");
   }
   state_->pendingFrom = state_->seen.End();
   state_->emptyAtOpen = false;
@@ -257,22 +264,39 @@ Status SeenList::Commit(const AppendPlan& plan) {
 }
 
 Status UndoAppend(LockedFile& file, const AppendPlan& plan) {
-  const auto marks = static_cast<std::size_t>(plan.length - plan.at);
-  if (marks > 0) FILEROLL_TRY(file.WriteAt(plan.at, std::string(marks, kEndOfFileMark)));
-  FILEROLL_TRY(file.Truncate(plan.length));
+  const std::string marks(static_cast<std::size_t>(plan.length - plan.at), kEndOfFileMark);
+  std::int64_t length = 0;
+  FILEROLL_TRY(file.Length(&length));
+  std::string there(length == plan.length ? marks.size() : 0, '\0');
+  if (!there.empty()) FILEROLL_TRY(file.ReadAt(plan.at, there.data(), there.size()));
+  // A write that failed before its first byte (a full disk, a file-size
+  // limit) changed nothing: writing the marks back could fail the same way.
+  if (length != plan.length || there != marks) {
+    if (!marks.empty()) FILEROLL_TRY(file.WriteAt(plan.at, marks));
+    FILEROLL_TRY(file.Truncate(plan.length));
+  }
   return file.Sync();
 }
 
-Status HoldsAppend(LockedFile& file, const AppendPlan& plan, bool* holds) {
-  *holds = false;
+bool SeenList::AppendInDoubt() const { return state_ != nullptr && state_->appendInDoubt; }
+
+Status CompareWithAppend(LockedFile& file, const AppendPlan& plan, AppendState* state) {
+  *state = AppendState::kForeign;
   std::int64_t length = 0;
   FILEROLL_TRY(file.Length(&length));
   const auto grown = plan.at + static_cast<std::int64_t>(plan.tail.size());
-  // A tail shorter than the marks it wrote over may still have them after it.
-  if (length != grown && !(grown < plan.length && length == plan.length)) return Status::Ok();
-  std::string written(plan.tail.size(), '\0');
+  // The append writes the tail over the marks and cuts those left after
+  // it; its undo writes the marks back and restores the length.
+  if (length < std::min(plan.length, grown) || length > std::max(plan.length, grown)) return Status::Ok();
+  std::string written(static_cast<std::size_t>(length - plan.at), '\0');
   FILEROLL_TRY(file.ReadAt(plan.at, written.data(), written.size()));
-  *holds = written == plan.tail;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const bool ofTail = i < plan.tail.size() && written[i] == plan.tail[i];
+    const bool mark = plan.at + static_cast<std::int64_t>(i) < plan.length && written[i] == kEndOfFileMark;
+    if (!ofTail && !mark) return Status::Ok();
+  }
+  // A tail shorter than the marks it wrote over may still have them after it.
+  *state = written.starts_with(plan.tail) ? AppendState::kWhole : AppendState::kPart;
   return Status::Ok();
 }
 

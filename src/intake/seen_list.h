@@ -30,8 +30,18 @@ struct AppendPlan {
 // part-written one included: the marks written back, the length restored.
 Status UndoAppend(LockedFile& file, const AppendPlan& plan);
 
-// Whether the list holds exactly the old list and the plan's whole tail.
-Status HoldsAppend(LockedFile& file, const AppendPlan& plan, bool* holds);
+// Where a list stands against the append `plan` (its bytes before `at` are
+// taken as they are).
+enum class AppendState : std::uint8_t {
+  kWhole,    // the plan's whole tail is there: the append was made
+  kPart,     // the old list, or one with part of the append made or undone:
+             // UndoAppend puts it back as it was
+  kForeign,  // neither: not the list the plan was made for
+};
+// From `at` on, each byte must be the tail's at that place or, within the
+// old length, a mark; the length must be one that the append or its undo
+// passes through.
+Status CompareWithAppend(LockedFile& file, const AppendPlan& plan, AppendState* state);
 
 class SeenList {
  public:
@@ -57,6 +67,9 @@ class SeenList {
   Status Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather, unsigned threads,
               const std::function<Status(LockedFile&)>& beforeRead = nullptr);
   bool IsOpen() const;
+  // Lets the file and its lock go at once, for a run that only looks: the
+  // lines read still answer Contains, and nothing may be committed.
+  void Release();
 
   // Whether a line of the list, or a name recorded in this run, equals `name`
   // byte for byte.
@@ -87,6 +100,9 @@ class SeenList {
   // first: what Commit would write, and the writing of it.
   Status PlanCommit(AppendPlan* plan);
   Status Commit(const AppendPlan& plan);
+  // After a Commit that failed: its undo failed too, so the list may hold
+  // the names (or part of them) and what goes with them must be kept.
+  bool AppendInDoubt() const;
 
  private:
   struct State;

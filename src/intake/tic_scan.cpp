@@ -34,7 +34,7 @@ struct TicRead {
   TicFields fields;
   std::string described;  // the packed description lines, when the view shows them
   std::optional<std::int64_t> length;  // of the announced file; none when it is missing
-  std::string shown;  // with LONGNAMES: the file's name on disk, or the TIC's own
+  std::string shown;  // with longNames: the name on disk, or the TIC's own
 };
 
 // What reading TICs needs. It only reads from the folders, so that several
@@ -54,6 +54,7 @@ struct Scan {
   DescStore& descriptions;
   bool describe;  // the view shows descriptions
   HiddenAreas hidden;
+  ScanTally tally;
 };
 
 // The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
@@ -70,7 +71,7 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
   DescriptionLines lines(reader.settings);
-  const bool longNames = reader.settings.LongNames;
+  const bool longNames = reader.settings.longNames;
   LineReader lineReader(*file);
   std::string_view line;
   while (lineReader.Next(line)) {
@@ -98,14 +99,14 @@ Status AnnouncedLength(const TicReader& reader, const std::string& fileName, std
   return Status::Ok();
 }
 
-// With LONGNAMES the TIC's own name is looked up first, then its FILE name;
+// With longNames the TIC's own name is looked up first, then its FILE name;
 // the name shown is the file's on disk, or the TIC's own when it is not
 // there.
 Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::optional<std::int64_t>* length,
                      std::string* shown) {
   const std::string own(OwnFileName(fields));
   FILEROLL_TRY(AnnouncedLength(reader, own, length, shown));
-  if (!*length) FILEROLL_TRY(AnnouncedLength(reader, fields.FileName, length, shown));
+  if (!*length) FILEROLL_TRY(AnnouncedLength(reader, fields.fileName, length, shown));
   if (!*length) *shown = own;
   return Status::Ok();
 }
@@ -113,50 +114,57 @@ Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::opti
 // The TIC's lines and, when it names an area and a file, that file's length.
 void ReadTic(const TicReader& reader, const std::string& name, TicRead& read) {
   read.status = ReadTicLines(reader, name, read);
-  if (read.status.ok() && read.fields.HaveArea && read.fields.HaveFile) {
-    read.status = reader.settings.LongNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
-                                            : AnnouncedLength(reader, read.fields.FileName, &read.length);
+  if (read.status.ok() && read.fields.haveArea && read.fields.haveFile) {
+    read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
+                                            : AnnouncedLength(reader, read.fields.fileName, &read.length);
   }
 }
 
 // Recorded earlier in this run, for a TIC of the same base name.
-bool SeenBefore(const Scan& scan, std::string_view BaseName) {
-  return scan.ctx.settings.UseDupes && scan.seen.Contains(BaseName);
+bool SeenBefore(const Scan& scan, std::string_view baseName) {
+  return scan.ctx.settings.useSeenList && scan.seen.Contains(baseName);
 }
 
 // Judges a TIC as read, in the listing's order.
 Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   const Settings& settings = scan.ctx.settings;
-  std::string TicName = Cut(name);
-  const std::string_view BaseName = BaseNameOf(name);
-  if (SeenBefore(scan, BaseName)) return Status::Ok();
+  std::string ticName = Cut(name);
+  const std::string_view baseName = BaseNameOf(name);
+  if (SeenBefore(scan, baseName)) return Status::Ok();
 
   FILEROLL_TRY(read.status);
   TicFields& fields = read.fields;
-  if (!fields.HaveArea || !fields.HaveFile) return Status::Ok();
+  if (!fields.haveArea || !fields.haveFile) return Status::Ok();
 
   const std::optional<std::int64_t>& length = read.length;
   FileEntry entry;
-  entry.Area = std::move(fields.Area);
-  entry.FileName = settings.LongNames ? std::move(read.shown) : std::move(fields.FileName);
-  const bool FileMissing = !length;
-  if (length) entry.Size = *length;
-  if (FileMissing && !fields.HaveSize) return Status::Ok();
-  if (FileMissing) {
-    if (!settings.ShNotFound) return Status::Ok();
-    const Number size = ParseNumber(fields.SizeText);
-    if (!size.valid) return Status::Ok();
-    entry.Size = size.value;
+  entry.area = std::move(fields.area);
+  entry.fileName = settings.longNames ? std::move(read.shown) : std::move(fields.fileName);
+  const bool fileMissing = !length;
+  if (length) entry.size = *length;
+  // Not recorded, so the next run looks at it again.
+  const auto waiting = [&scan] {
+    ++scan.tally.waiting;
+    return Status::Ok();
+  };
+  if (fileMissing && !fields.haveSize) return waiting();
+  if (fileMissing) {
+    if (!settings.showMissing) return waiting();
+    const Number size = ParseNumber(fields.sizeText);
+    if (!size.valid) return waiting();
+    entry.size = size.value;
   }
-  entry.TicName = std::move(TicName);
-  // Held: not recorded, so the next run looks at it again.
-  if (FileMissing && settings.HoldFiles) return Status::Ok();
+  entry.ticName = std::move(ticName);
+  if (fileMissing && settings.holdMissing) return waiting();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
-  if (settings.UseDupes) scan.seen.Record(BaseName);
+  if (settings.useSeenList) scan.seen.Record(baseName);
   bool hidden = false;
-  FILEROLL_TRY(scan.hidden.Hides(entry.Area, &hidden));
-  if (hidden) return Status::Ok();
-  if (scan.describe) entry.DescRef = scan.descriptions.Keep(read.described);
+  FILEROLL_TRY(scan.hidden.Hides(entry.area, &hidden));
+  if (hidden) {
+    ++scan.tally.hidden;
+    return Status::Ok();
+  }
+  if (scan.describe) entry.descRef = scan.descriptions.Keep(read.described);
   AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
 }
@@ -222,34 +230,34 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   if (keyword.empty() || !FirstWordIs(line.substr(0, 5), keyword)) return;
   const bool isArea = lead == 'A';
   const bool isFile = lead == 'F';
-  std::string value = UpperCase(FirstWord(RestFrom(line, 6)).text);
+  std::string value = UpperCase(FirstWord(RestAt(line, 5)).text);
   if (isArea) {
-    fields.Area = Cut(value, kMaxArea);
-    fields.HaveArea = true;
+    fields.area = Cut(value, kMaxArea);
+    fields.haveArea = true;
   } else if (isFile) {
-    fields.FileName = std::move(value);
-    fields.HaveFile = true;
+    fields.fileName = std::move(value);
+    fields.haveFile = true;
   } else {
-    fields.SizeText = std::move(value);
-    fields.HaveSize = true;
+    fields.sizeText = std::move(value);
+    fields.haveSize = true;
   }
 }
 
 void ApplyCaseKeptLine(TicFields& fields, std::string_view line) {
   // A line reads at most 255 characters, so every value stays within them.
   if (FirstWordIs(line, "LFILE")) {
-    fields.Lfile = ValueAfterFirstWord(line);
+    fields.lfile = ValueAfterFirstWord(line);
   } else if (FirstWordIs(line, "FULLNAME")) {
-    fields.Fullname = ValueAfterFirstWord(line);
+    fields.fullname = ValueAfterFirstWord(line);
   } else if (FirstWordIs(line.substr(0, 5), "FILE")) {
-    fields.FileWhole = StrippedSpaces(RestFrom(line, 6));
+    fields.fileWhole = StrippedSpaces(RestAt(line, 5));
   }
 }
 
 std::string_view OwnFileName(const TicFields& fields) {
-  if (!fields.Lfile.empty()) return fields.Lfile;
-  if (!fields.Fullname.empty()) return fields.Fullname;
-  return fields.FileWhole;
+  if (!fields.lfile.empty()) return fields.lfile;
+  if (!fields.fullname.empty()) return fields.fullname;
+  return fields.fileWhole;
 }
 
 Status ListTics(Folder& tics, PackedNames* names) {
@@ -277,7 +285,7 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 unsigned TicReaders(unsigned cores) { return std::clamp(cores, 1u, kMaxTicReaders); }
 
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
-                EntryList& entries, DescStore& descriptions) {
+                EntryList& entries, DescStore& descriptions, ScanTally* tally) {
   ResetEntryList(entries);
   // The TICs not reported yet, looked up once: the ones reported before
   // would only be passed over again. Room for all of them, so that a large
@@ -285,21 +293,23 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   // one and a half times).
   std::vector<std::uint32_t> fresh;
   for (std::uint32_t i = 0; i < names.size(); ++i) {
-    if (!ctx.settings.UseDupes || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
+    if (!ctx.settings.useSeenList || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
   }
   // Only these are sorted: a hub's backlog of TICs reported long ago is
   // never put in order.
   SortByteWise(names, fresh);
   entries.records().reserve(fresh.size());
-  if (ctx.settings.UseDupes) seen.ReserveRecords(fresh.size());
+  if (ctx.settings.useSeenList) seen.ReserveRecords(fresh.size());
   descriptions.Plan(fresh.size());
 
-  const bool describe = ctx.settings.View != 0;
+  const bool describe = ctx.settings.view != 0;
   Scan scan{ctx, seen, entries, descriptions, describe,
-            HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName))};
+            HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
   const TicReader reader{folders.tics, folders.files, describe, ctx.settings};
-  if (ctx.readers > 1) return ScanOnThreads(scan, reader, names, fresh);
-  return ScanInTurn(scan, reader, names, fresh);
+  const Status scanned =
+      ctx.readers > 1 ? ScanOnThreads(scan, reader, names, fresh) : ScanInTurn(scan, reader, names, fresh);
+  if (tally != nullptr) *tally = scan.tally;
+  return scanned;
 }
 
 }  // namespace fileroll

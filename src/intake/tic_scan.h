@@ -40,7 +40,7 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
                     const std::function<Status(LockedFile&)>& beforeRead = nullptr);
 
 // Resets `entries` and fills it in admission order with the TICs `names`
-// (from ListTics); the TIC count is FileCount(entries). When UseDupes is on,
+// (from ListTics); the TIC count is FileCount(entries). When useSeenList is on,
 // `seen` is open and locked: the TICs it holds are passed over and the
 // names of the TICs judged for good are recorded there (for the run's commit
 // to append). For views 1 to 3 the description lines of each entry are kept
@@ -48,8 +48,13 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 // be read although it is there fails the scan.
 // With ctx.readers above 1 the TICs are read on that many threads and judged
 // in the listing's order, which gives what one thread gives.
+// `tally`, when given, gets what the scan passed over.
+struct ScanTally {
+  std::size_t waiting = 0;  // TICs whose file is missing, left for a later run
+  std::size_t hidden = 0;   // TICs of hidden areas, recorded and not shown
+};
 Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& names, SeenList& seen,
-                EntryList& entries, DescStore& descriptions);
+                EntryList& entries, DescStore& descriptions, ScanTally* tally = nullptr);
 
 // Whether a listed name is a TIC to process: longer than 4 characters, ending
 // in ".tic" in any case, and holding no CR, LF or 0x1A (a name the seen-list
@@ -58,24 +63,24 @@ bool IsTicName(std::string_view name);
 
 // What the AREA, FILE and SIZE lines of one TIC give.
 struct TicFields {
-  std::string Area;      // at most 80 characters, upper case
-  std::string FileName;  // the first word of the FILE value, upper case
-  std::string SizeText;
-  bool HaveArea = false;
-  bool HaveFile = false;
-  bool HaveSize = false;
+  std::string area;      // at most 80 characters, upper case
+  std::string fileName;  // the first word of the FILE value, upper case
+  std::string sizeText;
+  bool haveArea = false;
+  bool haveFile = false;
+  bool haveSize = false;
   // Taken by ApplyCaseKeptLine, as written: the values of the Lfile and
   // Fullname lines, and the whole value of the FILE line.
-  std::string Lfile;
-  std::string Fullname;
-  std::string FileWhole;
+  std::string lfile;
+  std::string fullname;
+  std::string fileWhole;
 };
 
 // Takes one line of a TIC into `fields`; lines without one of the three keys
 // in their first five characters change nothing.
 void ApplyTicLine(TicFields& fields, std::string_view line);
 
-// For LONGNAMES: takes the values that keep their case and their inner
+// For longNames: takes the values that keep their case and their inner
 // blanks (see TicFields) from one line of a TIC. Lfile and Fullname are
 // keywords as the first word of the line, in any case; the FILE line is the
 // one ApplyTicLine takes. The last line of a keyword wins.

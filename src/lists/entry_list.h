@@ -1,5 +1,5 @@
 // The admitted entries of a run and the description lines of the entry being
-// written. Positions are 1-based.
+// written. Positions count from 0.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,15 @@ namespace fileroll {
 constexpr std::uint64_t kNotKept = 0;
 
 struct FileEntry {
-  std::string TicName;
-  std::string FileName;
-  std::string Area;
-  std::int64_t Size = 0;
-  std::uint64_t DescRef = kNotKept;
+  std::string ticName;
+  std::string fileName;
+  std::string area;
+  std::int64_t size = 0;
+  std::uint64_t descRef = kNotKept;
 };
 
 struct DescLine {
-  std::string Text;
+  std::string text;
 };
 
 template <typename Record>
@@ -34,14 +34,14 @@ class PositionList {
   // Before any Reorder.
   void Add(const Record& record) { records_.push_back(record); }
   void Add(Record&& record) { records_.push_back(std::move(record)); }
-  // The record at position k, 1 <= k <= Count().
-  const Record& Fetch(std::int64_t k) const {
-    const auto at = static_cast<std::size_t>(k - 1);
+  // The record at position k, 0 <= k < Count().
+  const Record& At(std::int64_t k) const {
+    const auto at = static_cast<std::size_t>(k);
     return records_[order_.empty() ? at : order_[at]];
   }
   std::int64_t Count() const { return static_cast<std::int64_t>(records_.size()); }
 
-  // From now on position k holds what position order[k - 1] + 1 held. The
+  // From now on position k holds what position order[k] held. The
   // records stay where they are: moving a million of them into place costs
   // more than all the look-ups through the order.
   void Reorder(std::vector<std::uint32_t> order) {
@@ -70,12 +70,12 @@ namespace fileroll {
 inline void ResetEntryList(EntryList& list) { list.Reset(); }
 inline void AddEntry(EntryList& list, const FileEntry& entry) { list.Add(entry); }
 inline void AddEntry(EntryList& list, FileEntry&& entry) { list.Add(std::move(entry)); }
-inline const FileEntry& FetchEntry(const EntryList& list, std::int64_t k) { return list.Fetch(k); }
+inline const FileEntry& EntryAt(const EntryList& list, std::int64_t k) { return list.At(k); }
 inline std::int64_t FileCount(const EntryList& list) { return list.Count(); }
 
 inline void ResetDescList(DescList& list) { list.Reset(); }
 inline void AddDescLine(DescList& list, const DescLine& line) { list.Add(line); }
-inline const DescLine& FetchDescLine(const DescList& list, std::int64_t k) { return list.Fetch(k); }
+inline const DescLine& DescLineAt(const DescList& list, std::int64_t k) { return list.At(k); }
 inline std::int64_t DescCount(const DescList& list) { return list.Count(); }
 
 }  // namespace fileroll

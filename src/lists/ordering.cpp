@@ -245,33 +245,33 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
 // slot[k] held (both from 0).
 // With more than one thread the names are ranked beside the area pass, and
 // the later passes share out their runs.
-std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool SortByName, bool ignoreCase,
+std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bool ignoreCase,
                                    unsigned threads) {
   const std::size_t n = static_cast<std::size_t>(FileCount(entries));
   const auto at = [&entries](std::size_t i) -> const FileEntry& {
-    return FetchEntry(entries, static_cast<std::int64_t>(i) + 1);
+    return EntryAt(entries, static_cast<std::int64_t>(i));
   };
   // Only names compared ignoring case need copies.
   std::vector<std::string> upperNames;
   if (ignoreCase) {
     upperNames.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) upperNames.push_back(UpperCase(at(i).FileName));
+    for (std::size_t i = 0; i < n; ++i) upperNames.push_back(UpperCase(at(i).fileName));
   }
   const auto nameOf = [&](std::size_t i) -> std::string_view {
-    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(at(i).FileName);
+    return ignoreCase ? std::string_view(upperNames[i]) : std::string_view(at(i).fileName);
   };
   const auto rankNames = [&] { return Ranks(n, nameOf); };
   std::future<std::vector<Key>> rankingNames = Beside(threads > 1, rankNames);
 
   const std::vector<Key> area =
-      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).Area; });
+      RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).area; });
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
   SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
 
   const std::vector<Key> name = rankingNames.get();
   const auto sameArea = [&](std::uint32_t a, std::uint32_t b) { return area[a] == area[b]; };
-  if (SortByName) {
+  if (sortByName) {
     SelectionPass(slot, name, sameArea, threads);
   } else {
     const std::vector<Key> extension = RanksOfFew(n, [&](std::size_t i) { return ExtensionOf(nameOf(i)); });
@@ -284,19 +284,19 @@ std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool SortByName, bo
   return slot;
 }
 
-void Order(EntryList& entries, bool SortByName, bool ignoreCase, unsigned threads) {
+void Order(EntryList& entries, bool sortByName, bool ignoreCase, unsigned threads) {
   if (FileCount(entries) < 2) return;
-  entries.Reorder(OrderOf(entries, SortByName, ignoreCase, threads));
+  entries.Reorder(OrderOf(entries, sortByName, ignoreCase, threads));
 }
 
 }  // namespace
 
-void OrderEntries(EntryList& entries, bool SortByName, unsigned threads) {
-  Order(entries, SortByName, false, threads);
+void OrderEntries(EntryList& entries, bool sortByName, unsigned threads) {
+  Order(entries, sortByName, false, threads);
 }
 
-void OrderEntriesIgnoringCase(EntryList& entries, bool SortByName, unsigned threads) {
-  Order(entries, SortByName, true, threads);
+void OrderEntriesIgnoringCase(EntryList& entries, bool sortByName, unsigned threads) {
+  Order(entries, sortByName, true, threads);
 }
 
 }  // namespace fileroll

@@ -5,14 +5,14 @@
 namespace fileroll {
 
 // Puts the entries in report order: by area, then by file name or, when
-// `SortByName` is false, by extension and then file name. Entries with equal
+// `sortByName` is false, by extension and then file name. Entries with equal
 // keys come out in the order the historical exchange passes give them,
 // whatever the number of `threads` the work is shared among.
-void OrderEntries(EntryList& entries, bool SortByName, unsigned threads = 1);
+void OrderEntries(EntryList& entries, bool sortByName, unsigned threads = 1);
 
 // The same with the file names (and their extensions) compared upper-cased,
-// ASCII letters only: LONGNAMES shows names in their own case, and names in
+// ASCII letters only: longNames shows names in their own case, and names in
 // upper case keep the order they have without it.
-void OrderEntriesIgnoringCase(EntryList& entries, bool SortByName, unsigned threads = 1);
+void OrderEntriesIgnoringCase(EntryList& entries, bool sortByName, unsigned threads = 1);
 
 }  // namespace fileroll

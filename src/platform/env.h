@@ -119,11 +119,29 @@ class Env {
   virtual Status RemoveFile(const std::string& path) = 0;
   // Makes the folder's entries (a rename into it) durable.
   virtual Status SyncFolder(const std::string& path) = 0;
-  // Gives the file `from` the name `to` in one step, never over an existing
-  // file: Failed with "File exists" when `to` is taken.
+  // Gives the file `from` the name `to`, never over an existing file:
+  // Failed with "File exists" when `to` is taken. One step where the file
+  // system can; where it cannot (some network file systems), `to` is made
+  // a second name of the file and then `from` removed, so that a kill or a
+  // failure between the two leaves both names on the one file.
   virtual Status RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // Whether the names `a` and `b` are one file (two links to it): NotFound
+  // when either is missing.
+  virtual Status SameFile(const std::string& a, const std::string& b, bool* same) = 0;
+  // The current folder's absolute path, with its final separator.
+  virtual Status CurrentFolder(std::string* folder) = 0;
   // Ok when `path` is a folder this process may create files in.
   virtual Status CheckWritableFolder(const std::string& path) = 0;
+  // The file that a file written at `path` is to replace: `path` itself, or
+  // where the symbolic links at `path` lead (a link's relative target counts
+  // from the link's folder; a dangling link leads to the file to be made),
+  // so that a link is written through and never replaced. NotRegular when
+  // that is a device, FIFO or socket, which no file may replace. Windows
+  // gives `path`.
+  virtual Status WriteTarget(const std::string& path, std::string* target) = 0;
+  // Appends `line` to the file at `path` (made when missing) in one write
+  // at its end, so that the lines of runs at work at once never mix: a log.
+  virtual Status AppendLine(const std::string& path, std::string_view line) = 0;
 
   virtual LocalTime Now() = 0;
   // Bytes free on drive `drive` (0 = the current one, 1 = A, ...), or -1

@@ -9,11 +9,16 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -42,7 +47,26 @@ Status Errno(const std::string& path) { return Status::FromErrno(path, errno); }
 // A name holding NUL cannot exist: the system would see a shorter one.
 bool Nameable(const std::string& name) { return name.find('\0') == std::string::npos; }
 
+// As many links in a row as the system follows itself.
+constexpr int kMaxLinkHops = 40;
+
 const char* FolderArgument(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// A rename that never replaces `to`, in one step: -1 with EINVAL, ENOSYS or
+// ENOTSUP where the system or the file system has none.
+int RenameExclusive(const char* from, const char* to) {
+#if defined(RENAME_NOREPLACE)
+  return Retried([&] { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); });
+#elif defined(SYS_renameat2)
+  constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE of <linux/fs.h>
+  return static_cast<int>(Retried([&] { return syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, kNoReplace); }));
+#else
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
 
 }  // namespace
 
@@ -401,9 +425,78 @@ class PosixEnv final : public Env {
 
   Status RenameNoReplace(const std::string& from, const std::string& to) override {
     if (!Nameable(from) || !Nameable(to)) return Status::FromErrno(to, ENOENT);
-    // A second name, then the first one gone: the link fails on a taken name.
+    if (RenameExclusive(from.c_str(), to.c_str()) == 0) return Status::Ok();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return Errno(to);
+    // The file system cannot do it in one step: a second name, then the
+    // first one gone; the link fails on a taken name.
     if (link(from.c_str(), to.c_str()) != 0) return Errno(to);
     if (unlink(from.c_str()) != 0) return Errno(from);
+    return Status::Ok();
+  }
+
+  Status AppendLine(const std::string& path, std::string_view line) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    // O_NONBLOCK: a FIFO named as the log fails instead of waiting for a reader.
+    Descriptor fd(Retried([&] { return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666); }));
+    if (fd.get() < 0) return Errno(path);
+    // O_APPEND puts each write at the end as one piece.
+    const ssize_t put = Retried([&] { return write(fd.get(), line.data(), line.size()); });
+    if (put < 0) return Errno(path);
+    if (static_cast<std::size_t>(put) != line.size()) return Status::FromErrno(path, ENOSPC);
+    return Status::Ok();
+  }
+
+  Status WriteTarget(const std::string& path, std::string* target) override {
+    if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+    struct stat st;
+    // What the links lead to: a device or FIFO is never replaced, whatever
+    // names it (/dev/stdout leads to the terminal or a pipe).
+    if (stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
+                                         S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+      return Status::NotRegular(path);
+    }
+    std::string current = path;
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+      if (lstat(current.c_str(), &st) != 0) {
+        if (errno != ENOENT) return Errno(current);
+        break;  // a dangling link: its target is the file to make
+      }
+      if (!S_ISLNK(st.st_mode)) break;
+      // The system's own links (/proc) tell no length.
+      std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+      const ssize_t n = readlink(current.c_str(), link.data(), link.size());
+      if (n < 0) return Errno(current);
+      if (n == 0) return Status::FromErrno(current, ENOENT);
+      if (static_cast<std::size_t>(n) >= link.size()) return Status::FromErrno(current, ENAMETOOLONG);
+      link.resize(static_cast<std::size_t>(n));
+      current = link.front() == '/' ? link : FolderOf(current) + link;
+      if (hops + 1 == kMaxLinkHops) return Status::FromErrno(path, ELOOP);
+    }
+    *target = current;
+    return Status::Ok();
+  }
+
+  Status SameFile(const std::string& a, const std::string& b, bool* same) override {
+    *same = false;
+    const auto look = [](const std::string& path, struct stat* st) {
+      if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+      return stat(path.c_str(), st) == 0 ? Status::Ok() : Errno(path);
+    };
+    struct stat first, second;
+    FILEROLL_TRY(look(a, &first));
+    FILEROLL_TRY(look(b, &second));
+    *same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return Status::Ok();
+  }
+
+  Status CurrentFolder(std::string* folder) override {
+    std::string path(256, '\0');
+    while (getcwd(path.data(), path.size()) == nullptr) {
+      if (errno != ERANGE) return Errno(".");
+      path.resize(path.size() * 2);
+    }
+    path.resize(std::char_traits<char>::length(path.c_str()));
+    *folder = WithSeparator(std::move(path));
     return Status::Ok();
   }
 

@@ -18,6 +18,12 @@ inline constexpr char kSeparator = '/';
 // Windows it is taken from the system's full path of the program.
 std::string ProgramDir(const char* argv0);
 
+// Whether `folder` (with its final separator) is where installed programs
+// live, never a node's own folder: a folder named in `searchPath` (the PATH
+// variable), or one named bin or sbin. Never on Windows, where a program's
+// folder is the classic home of its files.
+bool IsProgramsFolder(const std::string& folder, const std::string& searchPath);
+
 // A folder's path with its final separator added when missing (an empty
 // one becomes the separator alone).
 std::string WithSeparator(std::string path);
@@ -25,5 +31,13 @@ std::string WithSeparator(std::string path);
 // The folder part of a file's path, with its final separator; empty for a
 // bare name.
 std::string FolderOf(const std::string& path);
+
+// Whether `path` is taken from a root rather than the current folder: it
+// starts with a separator (on Windows also a drive and a separator).
+bool IsAbsolutePath(const std::string& path);
+// `path` taken in the folder `current` (absolute, with its final
+// separator): unchanged when it is absolute already, but on Windows a path
+// from the root of the drive ("\\pkt") gains the drive of `current`.
+std::string InFolder(const std::string& current, const std::string& path);
 
 }  // namespace fileroll

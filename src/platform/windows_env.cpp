@@ -46,6 +46,20 @@ Status WriteWhole(int fd, const std::string& path, std::string_view data) {
   return Status::Ok();
 }
 
+// The volume and index that tell a file from every other.
+Status FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  if (!Nameable(path)) return Status::FromErrno(path, ENOENT);
+  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return Status::FromErrno(path, error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES);
+  }
+  const bool got = GetFileInformationByHandle(handle, info) != 0;
+  CloseHandle(handle);
+  return got ? Status::Ok() : Status::FromErrno(path, EACCES);
+}
+
 bool IsRegular(int fd, std::int64_t* length) {
   struct _stat64 st;
   if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
@@ -297,6 +311,43 @@ class WindowsEnv final : public Env {
     return Status::FromErrno(to, error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
                                  : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
                                                                                                     : EACCES);
+  }
+
+  Status AppendLine(const std::string& path, std::string_view line) override {
+    Descriptor fd(_open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                        _S_IREAD | _S_IWRITE));
+    if (fd.get() < 0) return Status::FromErrno(path, errno);
+    const int put = _write(fd.get(), line.data(), static_cast<unsigned>(line.size()));
+    if (put < 0) return Status::FromErrno(path, errno);
+    if (static_cast<std::size_t>(put) != line.size()) return Status::FromErrno(path, ENOSPC);
+    return Status::Ok();
+  }
+
+  // Links are rare on Windows and need rights to make: a report is written
+  // at its name.
+  Status WriteTarget(const std::string& path, std::string* target) override {
+    *target = path;
+    return Status::Ok();
+  }
+
+  Status SameFile(const std::string& a, const std::string& b, bool* same) override {
+    *same = false;
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    FILEROLL_TRY(FileIdentity(a, &first));
+    FILEROLL_TRY(FileIdentity(b, &second));
+    *same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    return Status::Ok();
+  }
+
+  Status CurrentFolder(std::string* folder) override {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::string path(size, '\0');
+    const DWORD got = size == 0 ? 0 : GetCurrentDirectoryA(size, path.data());
+    if (got == 0 || got >= size) return Status::FromErrno(".", ENOENT);
+    path.resize(got);
+    *folder = WithSeparator(std::move(path));
+    return Status::Ok();
   }
 
   Status CheckWritableFolder(const std::string& path) override {

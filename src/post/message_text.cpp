@@ -8,6 +8,8 @@ namespace fileroll {
 
 namespace {
 
+constexpr std::string_view kOriginLead = " * Origin: ";
+
 // "hhmm" for an offset east of UTC, "-hhmm" west of it.
 std::string UtcOffset(int minutes) {
   const int magnitude = minutes < 0 ? -minutes : minutes;
@@ -37,12 +39,22 @@ void AppendLines(std::string& text, std::string_view lines) {
   if (LacksLineEnd(lines)) text += '\r';
 }
 
-// 0x8D is the CP866 letter EN, which looks like H; in the other sets it is
-// part of a character (a UTF-8 continuation byte, KOI8-R's block, CP1251's
-// Ќ) that the CHRS kludge tells readers to take as such.
+// A NUL would end the text. Readers take 0x8D for a soft line break: in
+// CP866 it is the letter EN and becomes the Latin H of its shape, as the
+// report writer maps it in descriptions and templates, but a 0x8D within a
+// UTF-8 character (a CP866 report holds the names on disk and the TIC texts
+// as they are) stays, so that no character is broken. In the other sets it
+// is part of a character (a UTF-8 continuation byte, KOI8-R's block,
+// CP1251's Ќ) that the CHRS kludge tells readers to take as such.
 void MapUnsafeBytes(std::string& text, Charset charset) {
   const bool softBreaks = charset == Charset::kCp866;
-  for (char& c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = softBreaks ? Utf8LengthAt(text, at) : 1;
+    if (length > 1) {
+      at += length;
+      continue;
+    }
+    char& c = text[at++];
     if (softBreaks && static_cast<unsigned char>(c) == 0x8D) c = 'H';
     if (c == '\0') c = ' ';
   }
@@ -60,11 +72,20 @@ std::string MessageText(const Post& post, std::uint32_t serial, std::string_view
   text += "\x01" "CHRS: " + std::string(ChrsKludge(post.charset)) + '\r';
   AppendLines(text, lines);
   text += "---\r";
-  text += " * Origin: " + post.origin + " (" + address + ")\r";
+  text += std::string(kOriginLead) + post.origin + " (" + address + ")\r";
   text += "SEEN-BY: " + netNode + '\r';
   text += "\x01PATH: " + netNode + '\r';
   MapUnsafeBytes(text, post.charset);
   return text;
+}
+
+std::string FitOrigin(std::string_view text, const FtnAddress& address, Charset of) {
+  const std::size_t frame = kOriginLead.size() + FormatFtnAddress(address).size() + 3;  // " (" and ")"
+  std::string fitted(CutBytes(text, kMaxOriginLine - frame, of));
+  if (fitted.size() < text.size()) {
+    while (!fitted.empty() && fitted.back() == ' ') fitted.pop_back();
+  }
+  return fitted;
 }
 
 std::size_t ReportRoom(const Post& post, std::size_t msgSize) {

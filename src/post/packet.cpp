@@ -25,8 +25,8 @@ void PutWord(std::string& out, unsigned word) {
 
 void PutByte(std::string& out, unsigned byte) { out += static_cast<char>(byte & 0xFF); }
 
-void PutField(std::string& out, std::string_view text, std::size_t max) {
-  out += Cut(text, max);
+void PutField(std::string& out, std::string_view text, std::size_t max, Charset of) {
+  out += CutBytes(text, max, of);
   out += '\0';
 }
 
@@ -81,9 +81,9 @@ std::string PackedMessage(const Post& post, std::string_view subject, std::strin
   PutWord(m, 0);  // attribute
   PutWord(m, 0);  // cost
   m += MessageDate(post.time);
-  PutField(m, post.to, kMaxNameField);
-  PutField(m, post.from, kMaxNameField);
-  PutField(m, subject, kMaxSubjectField);
+  PutField(m, post.to, kMaxNameField, post.charset);
+  PutField(m, post.from, kMaxNameField, post.charset);
+  PutField(m, subject, kMaxSubjectField, post.charset);
   m += text;
   m += '\0';
   return m;
@@ -94,10 +94,8 @@ std::string BuildPacket(const Post& post, std::string_view report, const std::ve
   assert(serials.size() == parts.size());
   std::string packet = PacketHeader(post.address, post.time, post.password);
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    const Part& part = parts[k];
-    const std::string text =
-        MessageText(post, serials[k], report.substr(part.begin, part.end - part.begin));
-    packet += PackedMessage(post, PartSubject(post.subject, k + 1, parts.size()), text);
+    const std::string text = MessageText(post, serials[k], PartLines(report, parts[k]));
+    packet += PackedMessage(post, PartSubject(post.subject, k + 1, parts.size(), post.charset), text);
   }
   PutWord(packet, 0);
   return packet;

@@ -15,9 +15,15 @@ namespace fileroll {
 inline constexpr std::size_t kMaxNameField = 35;     // From and To
 inline constexpr std::size_t kMaxSubjectField = 71;  // with the part numbers
 inline constexpr std::size_t kMaxPassword = 8;
+// The longest origin line, address and all (FTS-0004), and the longest echo
+// tag: crashmail keeps no more of a tag, so a longer one could be taken for
+// another echo.
+inline constexpr std::size_t kMaxOriginLine = 79;
+inline constexpr std::size_t kMaxEchoTag = 79;
 
 struct Post {
-  // From the settings, checked and cut to their fields.
+  // From the settings, checked, in the report's set and cut to their fields
+  // (the origin to its line).
   FtnAddress address;  // the packet's and messages' origin and destination
   std::string echo;
   std::string from;

@@ -11,7 +11,7 @@ Status AreaDescriptions::Load(Env& env, const std::string& path, AreaDescription
   const Status read = ForEachLine(env, path, [descriptions](std::string_view line) {
     const Word tag = FirstWord(line);
     // Description text is shown as written: no soft-character mapping.
-    std::string text(RestFrom(line, tag.WordEnd));
+    std::string text(RestAt(line, tag.end));
     TrimSpaces(text);
     descriptions->byTag_.try_emplace(UpperCase(tag.text), std::move(text));
   });

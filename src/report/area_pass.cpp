@@ -1,7 +1,9 @@
 #include "report/area_pass.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "base/in_order.h"
 #include "base/text.h"
 #include "report/area_desc.h"
+#include "report/pieces.h"
 #include "report/wrapping.h"
 
 namespace fileroll {
@@ -17,54 +20,59 @@ namespace fileroll {
 namespace {
 
 void StartDescription(const RunContext& ctx, PassState& s, const std::string& text) {
-  s.DescRest = text;
-  s.DescHead = s.DescRest;
-  s.DescOf = TicTextCharset(text, ctx.settings.ReportCharset);
+  s.descRemainder = text;
+  BlankControlBytes(s.descRemainder);
+  s.descPiece = s.descRemainder;
+  s.descOf = TicTextCharset(text, ctx.settings.reportCharset);
 }
 
 // The description of the area whose entries start at position `first`: its
-// line in areadesc.fch; else, with TICAREADESC, the Areadesc of the first of
+// line in areadesc.fch; else, with ticAreaDesc, the Areadesc of the first of
 // its TICs in report order that has one; else "Description Not Available".
 // The TICs are asked only when the heading shows the description.
 Status DescribeArea(const RunContext& ctx, const AreaDescriptions& areaDescriptions,
                     const AreaDescSource& ticAreaDesc, const EntryList& entries, std::int64_t first,
                     PassState& s) {
-  s.AreaDescOf = Charset::kCp866;
-  if (const std::string* line = areaDescriptions.Find(s.entry.Area)) {
-    s.AreaDesc = *line;
+  const std::string& area = EntryAt(entries, first).area;  // as the TICs give it
+  s.areaDescOf = Charset::kCp866;
+  if (const std::string* line = areaDescriptions.Find(area)) {
+    s.areaDesc = *line;
     return Status::Ok();
   }
-  s.AreaDesc = kNoDescription;
+  s.areaDesc = kNoDescription;
   const Settings& settings = ctx.settings;
-  if (!settings.TicAreaDesc || !settings.ShowADesc || !ticAreaDesc) return Status::Ok();
+  if (!settings.ticAreaDesc || !settings.showAreaDesc || !ticAreaDesc) return Status::Ok();
   // The ordering has put the area's entries in one run.
   std::string own;
-  for (std::int64_t k = first; k <= FileCount(entries) && FetchEntry(entries, k).Area == s.entry.Area; ++k) {
-    FILEROLL_TRY(ticAreaDesc(FetchEntry(entries, k), &own));
+  for (std::int64_t k = first; k < FileCount(entries) && EntryAt(entries, k).area == area; ++k) {
+    FILEROLL_TRY(ticAreaDesc(EntryAt(entries, k), &own));
     if (own.empty()) continue;
-    s.AreaDescOf = TicTextCharset(own, settings.ReportCharset);
+    BlankControlBytes(own);
+    s.areaDescOf = TicTextCharset(own, settings.reportCharset);
     if (MapsSoftChars(settings)) MapSoftChars(own);
-    s.AreaDesc = std::move(own);
+    s.areaDesc = std::move(own);
     break;
   }
   return Status::Ok();
 }
 
-// With LONGNAMES a name wider than the name field is written on lines of
+// With longNames a name wider than the name field is written on lines of
 // its own, the layout's room on each, before the file line.
 void WriteNameLines(const Page& page, const Layout& layout, PassState& s) {
-  std::string_view rest = s.entry.FileName;
-  s.FirstNamePiece = true;
+  std::string_view rest = s.entry.fileName;
+  s.firstNamePiece = true;
   while (!rest.empty()) {
-    const std::size_t piece = BytesOfCharacters(rest, layout.NameRoom, s.NameOf);
-    s.NamePiece = rest.substr(0, piece);
-    layout.NameLine(page);
+    const std::size_t piece = BytesOfCharacters(rest, layout.nameRoom, s.nameOf);
+    s.namePiece = rest.substr(0, piece);
+    layout.nameLine(page);
     rest.remove_prefix(piece);
-    s.FirstNamePiece = false;
+    s.firstNamePiece = false;
   }
 }
 
-// What every entry of one pass is written with.
+// What every entry of one pass is written with. With `marks` the report
+// keeps what a post split into messages needs at each break; `quiet` is
+// `ctx` without the areas' totals.
 struct PassInputs {
   const RunContext& ctx;
   const EntryList& entries;
@@ -72,72 +80,114 @@ struct PassInputs {
   const DescriptionSource& describe;
   const AreaDescriptions& areaDescriptions;
   const AreaDescSource& ticAreaDesc;
+  bool marks;
+  const RunContext& quiet;
 };
 
+// What `hooks` write from the pass `s`, on their own.
+std::string Written(const RunContext& ctx, const PassState& s, std::initializer_list<Hook> hooks) {
+  ReportFile out(ctx.settings.reportCharset, false);
+  const Page page{ctx, s, out};
+  for (const Hook hook : hooks) {
+    if (hook != nullptr) hook(page);
+  }
+  return std::string(out.Made());
+}
+
+// The heading of the area `s` is in, as a report's first area has it;
+// marked as continued when `continued`.
+std::string FirstHeading(const PassInputs& in, const PassState& s, bool continued) {
+  PassState first = s;
+  first.notFirst = false;
+  first.continued = continued && in.ctx.settings.showAreaDesc;
+  if (continued && !in.ctx.settings.showAreaDesc) first.entry.area += kContinued;
+  return Written(in.ctx, first, {in.layout.firstAreaOpen, in.layout.areaOpen});
+}
+
+// What a message needs at a break within the area `s` is in: the box
+// closed without the totals, which are not complete there, and the
+// heading again, marked as continued.
+void FrameArea(const PassInputs& in, PassState& s) {
+  s.partClose = Written(in.quiet, s, {in.layout.partEnd});
+  s.partOpen = FirstHeading(in, s, true);
+}
+
 // What reaching an entry of `area` changes before anything is written:
-// SameArea false means the entry opens an area.
+// sameArea false means the entry opens an area.
 void EnterEntry(const std::string& area, PassState& s) {
-  if (s.SameArea && s.PrevArea != area) s.SameArea = false;
-  s.PrevArea = area;
+  if (s.sameArea && s.prevArea != area) s.sameArea = false;
+  s.prevArea = area;
 }
 
 void CountEntry(std::int64_t size, PassState& s) {
-  ++s.AreaFiles;
-  s.AreaBytes += size;
-  ++s.TotalFiles;
-  s.TotalBytes += size;
+  ++s.areaFiles;
+  s.areaBytes += size;
+  ++s.totalFiles;
+  s.totalBytes += size;
 }
 
-// Writes the entries at positions first to last, the pass standing where
-// entry first - 1 left it.
-Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t last, PassState& s,
+// Writes the entries at positions from `first` up to `end`, the pass
+// standing where the entry before `first` left it.
+Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end, PassState& s,
                       ReportFile& out) {
   const Settings& settings = in.ctx.settings;
   const Layout& layout = in.layout;
   const Page page{in.ctx, s, out};
   DescList descriptions;
   const std::int64_t count = FileCount(in.entries);
-  for (std::int64_t i = first; i <= last; ++i) {
-    s.DescWidth = layout.DescWidth;
-    s.DescLineNo = 0;
-    s.entry = FetchEntry(in.entries, i);
+  for (std::int64_t i = first; i < end; ++i) {
+    s.descWidth = layout.descWidth;
+    s.descTurn = 0;
+    s.entry = EntryAt(in.entries, i);
 
-    EnterEntry(s.entry.Area, s);
-    if (s.NotFirst && !s.SameArea) {
-      layout.AreaClose(page);
-      out.MarkBreak();  // an area's heading stays with its first entry
-    } else if (!s.SameArea) {
-      layout.FirstAreaOpen(page);
+    EnterEntry(s.entry.area, s);
+    // Shown without control bytes; the list keeps them, to find the file
+    // and tell the areas apart.
+    BlankControlBytes(s.entry.area);
+    BlankControlBytes(s.entry.fileName);
+    if (s.notFirst && !s.sameArea) {
+      // An area's heading stays with its first entry; a message that ends
+      // before them closes the area before as the report's end would.
+      out.MarkBreak(in.marks ? Written(in.ctx, s, {layout.partEnd}) : std::string());
+      layout.areaClose(page);
+    } else if (!s.sameArea) {
+      layout.firstAreaOpen(page);
     } else {
-      out.MarkBreak();
+      if (in.marks && s.partOpen.empty()) FrameArea(in, s);
+      out.MarkBreak(s.partClose);
+      out.OpenLastBreak(s.partOpen, false);
     }
-    if (!s.SameArea) {
+    if (!s.sameArea) {
       FILEROLL_TRY(DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, i, s));
-      layout.AreaOpen(page);
-      s.AreaFiles = 0;
-      s.AreaBytes = 0;
+      layout.areaOpen(page);
+      s.areaFiles = 0;
+      s.areaBytes = 0;
+      s.partClose.clear();
+      s.partOpen.clear();
+      // A message that begins with the area has its heading as a first one.
+      if (in.marks && s.notFirst) out.OpenLastBreak(FirstHeading(in, s, false), true);
     }
-    s.SameArea = true;
-    s.NotFirst = true;
+    s.sameArea = true;
+    s.notFirst = true;
 
     FILEROLL_TRY(in.describe(s.entry, descriptions));
-    StartDescription(in.ctx, s, FetchDescLine(descriptions, 1).Text);
-    if (!settings.CutDesc) SplitDescription(s, layout.DescWidth);
+    StartDescription(in.ctx, s, DescLineAt(descriptions, 0).text);
+    if (!settings.cutDesc) SplitDescription(s, layout.descWidth);
 
-    s.NameOf = TicTextCharset(s.entry.FileName, settings.ReportCharset);
-    s.NameApart = settings.LongNames && CharacterCount(s.entry.FileName, s.NameOf) > kNameField;
-    if (s.NameApart) WriteNameLines(page, layout, s);
-    layout.FileLine(page);
-    ++s.DescLineNo;
-    CountEntry(s.entry.Size, s);
+    s.nameOf = TicTextCharset(s.entry.fileName, settings.reportCharset);
+    s.nameApart = settings.longNames && CharacterCount(s.entry.fileName, s.nameOf) > kNameField;
+    if (s.nameApart) WriteNameLines(page, layout, s);
+    layout.fileLine(page);
+    ++s.descTurn;
+    CountEntry(s.entry.size, s);
 
-    WriteContinuations(page, s, layout.ContinuationLine);
-    for (std::int64_t k = 2; k <= DescCount(descriptions); ++k) {
-      StartDescription(in.ctx, s, FetchDescLine(descriptions, k).Text);
-      WriteContinuations(page, s, layout.ContinuationLine);
+    WriteContinuations(page, s, layout.continuationLine);
+    for (std::int64_t k = 1; k < DescCount(descriptions); ++k) {
+      StartDescription(in.ctx, s, DescLineAt(descriptions, k).text);
+      WriteContinuations(page, s, layout.continuationLine);
     }
 
-    if (i == count) layout.ReportClose(page);
+    if (i + 1 == count) layout.reportClose(page);
   }
   return Status::Ok();
 }
@@ -151,7 +201,7 @@ constexpr std::int64_t kEntriesPerPiece = 128;
 // position of the first entry of the area the pass is in there.
 struct PieceStart {
   PassState state;
-  std::int64_t areaFirst = 1;
+  std::int64_t areaFirst = 0;
 };
 
 // A piece as one thread wrote it, and the pass as it left its last entry.
@@ -161,33 +211,34 @@ struct Piece {
   PassState state;
 };
 
-// What a stretch of entries, first to last, does to the counters and the
-// area of the pass, worked out on its own: an entry opens an area when it
-// is the first or its area is not the one of the entry before it.
+// What a stretch of entries, from `first` up to `end`, does to the counters
+// and the area of the pass, worked out on its own: an entry opens an area
+// when it is the first or its area is not the one of the entry before it.
 struct Stretch {
-  std::int64_t last = 0;
+  std::int64_t last = 0;  // its last entry
   std::int64_t files = 0;
   std::int64_t bytes = 0;
-  std::int64_t opened = 0;  // the last entry in it that opens an area, or 0
+  std::optional<std::int64_t> opened;  // the last entry in it that opens an area
   std::int64_t filesSince = 0;  // from `opened` on
   std::int64_t bytesSince = 0;
 };
 
-Stretch StretchOf(const EntryList& entries, std::int64_t first, std::int64_t last, const PassState& s) {
-  Stretch stretch{last};
-  const std::string* area = first > 1 ? &FetchEntry(entries, first - 1).Area : s.SameArea ? &s.PrevArea : nullptr;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const FileEntry& entry = FetchEntry(entries, i);
-    if (area == nullptr || *area != entry.Area) {
+Stretch StretchOf(const EntryList& entries, std::int64_t first, std::int64_t end, const PassState& s) {
+  Stretch stretch;
+  stretch.last = end - 1;
+  const std::string* area = first > 0 ? &EntryAt(entries, first - 1).area : s.sameArea ? &s.prevArea : nullptr;
+  for (std::int64_t i = first; i < end; ++i) {
+    const FileEntry& entry = EntryAt(entries, i);
+    if (area == nullptr || *area != entry.area) {
       stretch.opened = i;
       stretch.filesSince = 0;
       stretch.bytesSince = 0;
     }
-    area = &entry.Area;
+    area = &entry.area;
     ++stretch.files;
-    stretch.bytes += entry.Size;
+    stretch.bytes += entry.size;
     ++stretch.filesSince;
-    stretch.bytesSince += entry.Size;
+    stretch.bytesSince += entry.size;
   }
   return stretch;
 }
@@ -195,19 +246,19 @@ Stretch StretchOf(const EntryList& entries, std::int64_t first, std::int64_t las
 // Moves `at` past a stretch, as writing its entries would.
 void Pass(const EntryList& entries, const Stretch& stretch, PieceStart& at) {
   PassState& s = at.state;
-  s.TotalFiles += stretch.files;
-  s.TotalBytes += stretch.bytes;
-  if (stretch.opened != 0) {
-    at.areaFirst = stretch.opened;
-    s.AreaFiles = stretch.filesSince;
-    s.AreaBytes = stretch.bytesSince;
+  s.totalFiles += stretch.files;
+  s.totalBytes += stretch.bytes;
+  if (stretch.opened) {
+    at.areaFirst = *stretch.opened;
+    s.areaFiles = stretch.filesSince;
+    s.areaBytes = stretch.bytesSince;
   } else {
-    s.AreaFiles += stretch.files;
-    s.AreaBytes += stretch.bytes;
+    s.areaFiles += stretch.files;
+    s.areaBytes += stretch.bytes;
   }
-  s.PrevArea = FetchEntry(entries, stretch.last).Area;
-  s.SameArea = true;
-  s.NotFirst = true;
+  s.prevArea = EntryAt(entries, stretch.last).area;
+  s.sameArea = true;
+  s.notFirst = true;
 }
 
 // Where each piece starts, pieces of kEntriesPerPiece entries from the
@@ -226,10 +277,10 @@ std::vector<PieceStart> PieceStarts(const EntryList& entries, std::size_t pieces
   (void)InOrder<Halves>(
       pieces - 1, threads,
       [&](std::size_t k, Halves& halves) {
-        const std::int64_t first = static_cast<std::int64_t>(k) * kEntriesPerPiece + 1;
+        const std::int64_t first = static_cast<std::int64_t>(k) * kEntriesPerPiece;
         const std::int64_t ahead = first + kEntriesPerPiece - 1;
-        halves.head = StretchOf(entries, first, ahead - 1, s);
-        halves.ahead = StretchOf(entries, ahead, ahead, s);
+        halves.head = StretchOf(entries, first, ahead, s);
+        halves.ahead = StretchOf(entries, ahead, ahead + 1, s);
       },
       [&](std::size_t k, Halves& halves) {
         Pass(entries, halves.head, walked);
@@ -244,21 +295,21 @@ std::vector<PieceStart> PieceStarts(const EntryList& entries, std::size_t pieces
 // from the pass as it stood before that entry (its area described again
 // unless the entry opens it): the pass then stands exactly where one thread
 // would have it, description lines and all.
-void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first, std::int64_t last,
+void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first, std::int64_t end,
                const ReportFile& out, Piece& piece) {
   piece.state = start.state;
-  const Charset charset = in.ctx.settings.ReportCharset;
-  if (first > 1) {
+  const Charset charset = in.ctx.settings.reportCharset;
+  if (first > 0) {
     PassState& s = piece.state;
-    s.entry = FetchEntry(in.entries, first - 1);
-    if (s.SameArea && s.PrevArea == s.entry.Area) {
+    s.entry = EntryAt(in.entries, first - 1);
+    if (s.sameArea && s.prevArea == s.entry.area) {
       piece.status = DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, start.areaFirst, s);
     }
     ReportFile nowhere(charset, false);
-    if (piece.status.ok()) piece.status = WritePositions(in, first - 1, first - 1, s, nowhere);
+    if (piece.status.ok()) piece.status = WritePositions(in, first - 1, first, s, nowhere);
   }
   piece.made = std::make_unique<ReportFile>(charset, out.copy().has_value());
-  if (piece.status.ok()) piece.status = WritePositions(in, first, last, piece.state, *piece.made);
+  if (piece.status.ok()) piece.status = WritePositions(in, first, end, piece.state, *piece.made);
 }
 
 // With several threads the entries are cut into pieces, made on whichever
@@ -267,12 +318,12 @@ void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first
 Status WritePieces(const PassInputs& in, PassState& s, ReportFile& out) {
   const std::int64_t count = FileCount(in.entries);
   const auto pieces = static_cast<std::size_t>((count + kEntriesPerPiece - 1) / kEntriesPerPiece);
-  const auto first = [](std::size_t k) { return static_cast<std::int64_t>(k) * kEntriesPerPiece + 1; };
+  const auto first = [](std::size_t k) { return static_cast<std::int64_t>(k) * kEntriesPerPiece; };
   const std::vector<PieceStart> starts = PieceStarts(in.entries, pieces, s, in.ctx.readers);
   return InOrder<Piece>(
       pieces, in.ctx.readers,
       [&](std::size_t k, Piece& piece) {
-        MakePiece(in, starts[k], first(k), std::min(count, first(k + 1) - 1), out, piece);
+        MakePiece(in, starts[k], first(k), std::min(count, first(k + 1)), out, piece);
       },
       [&](std::size_t k, Piece& piece) {
         FILEROLL_TRY(piece.status);
@@ -289,9 +340,11 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
                      const AreaDescSource& ticAreaDesc) {
   AreaDescriptions areaDescriptions;
   FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
-  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc};
+  RunContext quiet = ctx;
+  quiet.settings.showAreaStats = false;
+  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, out.copy().has_value(), quiet};
   if (ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece) return WritePieces(in, s, out);
-  return WritePositions(in, 1, FileCount(entries), s, out);
+  return WritePositions(in, 0, FileCount(entries), s, out);
 }
 
 }  // namespace fileroll

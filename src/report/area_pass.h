@@ -19,7 +19,7 @@ using DescriptionSource = std::function<Status(const FileEntry& entry, DescList&
 using AreaDescSource = std::function<Status(const FileEntry& entry, std::string* areaDesc)>;
 
 // Writes every entry with `layout`; reads areadesc.fch once. With
-// TICAREADESC an area that areadesc.fch lacks is described by
+// ticAreaDesc an area that areadesc.fch lacks is described by
 // `ticAreaDesc`, when there is one.
 Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
                      const DescriptionSource& describe, PassState& state, ReportFile& out,

@@ -13,32 +13,39 @@
 namespace fileroll {
 
 struct PassState {
-  bool SameArea = false;
-  bool NotFirst = false;
-  std::string PrevArea;
-  std::string AreaDesc;
-  std::int64_t AreaFiles = 0;
-  std::int64_t AreaBytes = 0;
-  std::int64_t TotalFiles = 0;
-  std::int64_t TotalBytes = 0;
+  bool sameArea = false;
+  bool notFirst = false;
+  std::string prevArea;
+  std::string areaDesc;
+  std::int64_t areaFiles = 0;
+  std::int64_t areaBytes = 0;
+  std::int64_t totalFiles = 0;
+  std::int64_t totalBytes = 0;
   // Turns of the current entry's description lines; wide enough never to
-  // wrap, so CSIZE stays a true limit however many lines a TIC holds.
-  std::int64_t DescLineNo = 0;
-  std::string DescHead;
-  std::string DescRest;
-  std::uint8_t DescWidth = 51;
+  // wrap, so continuationLimit stays a true limit however many lines a TIC
+  // holds.
+  std::int64_t descTurn = 0;
+  std::string descPiece;
+  std::string descRemainder;
+  std::uint8_t descWidth = 51;
   FileEntry entry;  // the entry being written
   // The sets of the texts that may come from a UTF-8 TIC (TicTextCharset):
   // the current description line, the area description, the file name.
-  Charset DescOf = Charset::kCp866;
-  Charset AreaDescOf = Charset::kCp866;
-  Charset NameOf = Charset::kCp866;
-  // With LONGNAMES a name wider than the name field stands on lines of its
-  // own before the file line, which then leaves the field empty; NamePiece
+  Charset descOf = Charset::kCp866;
+  Charset areaDescOf = Charset::kCp866;
+  Charset nameOf = Charset::kCp866;
+  // With longNames a name wider than the name field stands on lines of its
+  // own before the file line, which then leaves the field empty; namePiece
   // is the part of it on the line being written.
-  bool NameApart = false;
-  bool FirstNamePiece = false;
-  std::string NamePiece;
+  bool nameApart = false;
+  bool firstNamePiece = false;
+  std::string namePiece;
+  // For a post split into messages, worked out as an area opens: the lines
+  // that end a message before one of its entries but the first, and those
+  // that begin the next, the heading written as continued (continued).
+  bool continued = false;
+  std::string partClose;
+  std::string partOpen;
 };
 
 // A hook reads the pass state and writes whole or partial lines.
@@ -52,17 +59,19 @@ using Hook = void (*)(const Page& page);
 
 // The writers one layout supplies, called by the pass at fixed points, the
 // width of its description column and, for the names that stand apart, the
-// room on a name line.
+// room on a name line. partEnd closes the box as the report's end would,
+// for a message of a post that ends before the report does.
 struct Layout {
-  Hook AreaClose;
-  Hook FirstAreaOpen;
-  Hook AreaOpen;
-  Hook FileLine;
-  Hook ContinuationLine;
-  Hook ReportClose;
-  std::uint8_t DescWidth;
-  Hook NameLine = nullptr;
-  std::uint8_t NameRoom = 0;
+  Hook areaClose;
+  Hook firstAreaOpen;
+  Hook areaOpen;
+  Hook fileLine;
+  Hook continuationLine;
+  Hook reportClose;
+  std::uint8_t descWidth;
+  Hook nameLine = nullptr;
+  std::uint8_t nameRoom = 0;
+  Hook partEnd = nullptr;
 };
 
 // The width of the name field on a file line.
@@ -70,7 +79,7 @@ inline constexpr std::size_t kNameField = 12;
 
 // What the name field of the file line shows.
 inline std::string_view NameField(const PassState& s) {
-  return s.NameApart ? std::string_view() : std::string_view(s.entry.FileName);
+  return s.nameApart ? std::string_view() : std::string_view(s.entry.fileName);
 }
 
 }  // namespace fileroll

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "report/pass_state.h"
 #include "report/report_file.h"
 
 namespace fileroll {
@@ -14,8 +15,8 @@ namespace fileroll {
 // A run of `n` copies of one character.
 inline std::string Run(std::size_t n, char c) { return std::string(n, c); }
 
-// `Indent` followed by one border character: how most framed lines begin.
-inline std::string Indented(char border) { return std::string(Indent) + border; }
+// `kIndent` followed by one border character: how most framed lines begin.
+inline std::string Indented(char border) { return std::string(kIndent) + border; }
 
 // A text filled with spaces to `width`; a longer one is written whole, since
 // a cut number would be a wrong number.
@@ -25,13 +26,26 @@ inline std::string LeftAlign(std::string_view text, std::size_t width) {
   return out;
 }
 
-// A line of `before`, a text of the set `of` fitted to `width` with `fill`,
-// and `after`: how the area headings show a description that may come from
-// a UTF-8 TIC.
-inline void FittedLine(ReportFile& out, std::string_view before, std::string_view text, Charset of,
-                       std::size_t width, char fill, std::string_view after) {
+// The mark of an area heading that opens a message of a post within the
+// area: after the description, or after the tag when descriptions are not
+// shown.
+inline constexpr std::string_view kContinued = " (continued)";
+
+// A line of `before`, the area description fitted to `width` with `fill`
+// (a blank after it when `blank`), and `after`: how the area headings show
+// a description that may come from a UTF-8 TIC. Marked as continued, it is
+// cut so that the mark shows whole.
+inline void AreaDescLine(ReportFile& out, std::string_view before, const PassState& s, bool blank,
+                         std::size_t width, char fill, std::string_view after) {
+  std::string text = s.areaDesc;
+  if (s.continued) {
+    text.resize(BytesOfCharacters(text, width - kContinued.size() - (blank ? 1 : 0), s.areaDescOf));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += kContinued;
+  }
+  if (blank) text += ' ';
   out.Write(before);
-  out.Fitted(text, width, fill, of);
+  out.Fitted(text, width, fill, s.areaDescOf);
   out.Line(after);
 }
 

@@ -7,7 +7,7 @@
 namespace fileroll {
 
 // Writes the lines and adds every entry to the report totals. With
-// LONGNAMES a name wider than its field is written whole, the size one space
+// longNames a name wider than its field is written whole, the size one space
 // after it.
 void WritePlainList(const Settings& settings, const EntryList& entries, PassState& state, ReportFile& out);
 

@@ -21,6 +21,12 @@ Status ReportFile::Create(Env& env) {
   return Status::Ok();
 }
 
+void ReportFile::CreateOn(std::unique_ptr<TempFile> sink) {
+  file_ = std::move(sink);
+  inFolder_ = false;
+  buffer_.reserve(kBufferSize);
+}
+
 void ReportFile::Write(std::string_view cp866) {
   if (!Open()) return;
   // A CP866 report takes the bytes as they are, without looking at them.
@@ -66,22 +72,40 @@ void ReportFile::Fitted(std::string_view text, std::size_t width, char fill, Cha
 }
 
 // Marks are offsets in the whole report: the copied bytes, then the buffer.
-void ReportFile::MarkBreak() {
+void ReportFile::MarkBreak(std::string_view close) {
   if (!copy_) return;
   const std::size_t copied = copy_->bytes.size();
   const std::size_t inBuffer = buffer_.rfind('\n');
   const std::size_t inCopy = copy_->bytes.rfind('\n');
-  copy_->breaks.push_back(inBuffer != std::string::npos ? copied + inBuffer + 1
-                          : inCopy != std::string::npos ? inCopy + 1
-                                                        : 0);
+  const std::size_t at = inBuffer != std::string::npos ? copied + inBuffer + 1
+                         : inCopy != std::string::npos ? inCopy + 1
+                                                       : 0;
+  copy_->breaks.push_back(BreakMark{at, 0, kNoText, TextIndex(close)});
+}
+
+void ReportFile::OpenLastBreak(std::string_view open, bool replacing) {
+  if (!copy_ || copy_->breaks.empty()) return;
+  BreakMark& mark = copy_->breaks.back();
+  mark.open = TextIndex(open);
+  mark.skip = replacing ? Position() - mark.at : 0;
+}
+
+std::uint32_t ReportFile::TextIndex(std::string_view text) {
+  if (text.empty()) return kNoText;
+  std::vector<std::string>& texts = copy_->texts;
+  for (std::size_t back = 1; back <= 2 && back <= texts.size(); ++back) {
+    if (texts[texts.size() - back] == text) return static_cast<std::uint32_t>(texts.size() - back);
+  }
+  texts.emplace_back(text);
+  return static_cast<std::uint32_t>(texts.size() - 1);
 }
 
 void ReportFile::MarkHeaderEnd() {
-  if (copy_) copy_->headerEnd = copy_->bytes.size() + buffer_.size();
+  if (copy_) copy_->headerEnd = Position();
 }
 
 void ReportFile::MarkEndStart() {
-  if (copy_) copy_->endStart = copy_->bytes.size() + buffer_.size();
+  if (copy_) copy_->endStart = Position();
 }
 
 // A piece is most of a buffer's worth: handed to the file as it is, after
@@ -92,7 +116,12 @@ void ReportFile::Splice(const ReportFile& piece) {
   if (file_ == nullptr) return;
   if (copy_ && piece.copy_) {
     const std::size_t at = copy_->bytes.size();
-    for (const std::size_t mark : piece.copy_->breaks) copy_->breaks.push_back(at + mark);
+    const auto texts = static_cast<std::uint32_t>(copy_->texts.size());
+    const auto moved = [texts](std::uint32_t index) { return index == kNoText ? kNoText : texts + index; };
+    for (const BreakMark& mark : piece.copy_->breaks) {
+      copy_->breaks.push_back(BreakMark{at + mark.at, mark.skip, moved(mark.open), moved(mark.close)});
+    }
+    copy_->texts.insert(copy_->texts.end(), piece.copy_->texts.begin(), piece.copy_->texts.end());
     copy_->bytes += piece.buffer_;
   }
   const Status written = file_->Append(piece.buffer_);
@@ -124,6 +153,7 @@ Status ReportFile::Publish(Env& env) {
   const Status published = file_->Publish();
   file_.reset();  // a temporary file that could not be put in place goes
   FILEROLL_TRY(published.About(kCannotCreate));
+  if (!inFolder_) return Status::Ok();
   // Durable before the seen-list grows: after a power cut the list never
   // holds names whose report is gone.
   return env.SyncFolder(FolderOf(path_)).Of(path_).About(kCannotWrite);

@@ -15,16 +15,18 @@
 #include "base/format.h"
 #include "base/status.h"
 #include "platform/env.h"
+#include "post/report_split.h"
 
 namespace fileroll {
 
 // The report's bytes as written, with the places where a message of a post
-// split into several may begin.
+// split into several may begin and what it needs there to read whole.
 struct ReportCopy {
   std::string bytes;
   std::size_t headerEnd = 0;        // where header.tpl's lines end
   std::size_t endStart = 0;         // where end.tpl's lines begin
-  std::vector<std::size_t> breaks;  // ascending: before an entry, or an area's heading
+  std::vector<BreakMark> breaks;    // ascending: before an entry, or an area's end and the next heading
+  std::vector<std::string> texts;   // the lines the breaks name
 };
 
 class ReportFile {
@@ -39,6 +41,9 @@ class ReportFile {
 
   // Creates the temporary file; destroyed before Publish, it is removed.
   Status Create(Env& env);
+  // Writes the report to `sink` instead, which Publish puts wherever it
+  // goes (standard output); no folder is synced for it.
+  void CreateOn(std::unique_ptr<TempFile> sink);
 
   // The set the report is written in, CP866 unless set before the first
   // write. The texts handed to the writes are CP866, or UTF-8 where `of`
@@ -63,13 +68,19 @@ class ReportFile {
 
   // Appends a piece's bytes as they are, and its break marks.
   void Splice(const ReportFile& piece);
+  // The bytes of a piece, as made so far.
+  std::string_view Made() const { return buffer_; }
 
   // Keeps a copy of every byte and the marks below, for the packet that
   // posts the report. Without it the marks cost nothing.
   void KeepCopy() { copy_.emplace(); }
   const std::optional<ReportCopy>& copy() const { return copy_; }
-  // A message may begin at the start of the line being written.
-  void MarkBreak();
+  // A message may begin at the start of the line being written; one that
+  // ends there ends with the lines `close`.
+  void MarkBreak(std::string_view close = {});
+  // A message that begins at the last break begins with the lines `open`,
+  // in place of all written since that break when `replacing`.
+  void OpenLastBreak(std::string_view open, bool replacing);
   void MarkHeaderEnd();
   void MarkEndStart();
 
@@ -88,6 +99,11 @@ class ReportFile {
   }
   void Flush();
   void Fail(Status failure);
+  // Where the next byte goes, counted from the report's start.
+  std::size_t Position() const { return copy_->bytes.size() + buffer_.size(); }
+  // The index of `text` among the copy's texts, added unless it is one of
+  // the last two (the texts of an area's breaks come by turns).
+  std::uint32_t TextIndex(std::string_view text);
 
   // Big enough that a report costs a handful of writes per megabyte.
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -96,6 +112,7 @@ class ReportFile {
   std::unique_ptr<TempFile> file_;
   std::string buffer_;  // in the report's set
   bool inMemory_ = false;  // a piece: its bytes stay in buffer_
+  bool inFolder_ = true;   // published into the folder of path_, which is synced
   Charset charset_ = Charset::kCp866;
   Status failure_;  // the first failure of a write
   std::optional<ReportCopy> copy_;

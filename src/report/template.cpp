@@ -22,20 +22,23 @@ std::string Time(const MacroValues& v, char) {
 }
 
 std::string DayName(const MacroValues& v) {
-  return std::string(DayNames[static_cast<std::size_t>(v.env.Now().weekday) % 7]);
+  return std::string(kDayNames[static_cast<std::size_t>(v.env.Now().weekday) % 7]);
 }
 
 std::string DayFitted(const MacroValues& v, char) { return FitText(DayName(v), 10, ' '); }
 std::string Day(const MacroValues& v, char) { return DayName(v); }
 
-std::string BytesFitted(const MacroValues& v, char) {
-  return FitText(Grouped(v.TotalBytes), 10, ' ');
+// The forms ending in 1 fill a number to ten characters for a box; a longer
+// number is shown whole, as a cut one would be a wrong number.
+std::string Filled(std::string number) {
+  if (number.size() < 10) number.append(10 - number.size(), ' ');
+  return number;
 }
-std::string Bytes(const MacroValues& v, char) { return Grouped(v.TotalBytes); }
-std::string FilesFitted(const MacroValues& v, char) {
-  return FitText(Grouped(v.TotalFiles), 10, ' ');
-}
-std::string Files(const MacroValues& v, char) { return Grouped(v.TotalFiles); }
+
+std::string BytesFitted(const MacroValues& v, char) { return Filled(Grouped(v.totalBytes)); }
+std::string Bytes(const MacroValues& v, char) { return Grouped(v.totalBytes); }
+std::string FilesFitted(const MacroValues& v, char) { return Filled(Grouped(v.totalFiles)); }
+std::string Files(const MacroValues& v, char) { return Grouped(v.totalFiles); }
 
 // '@' is the current drive (0), A to Z in either case are 1 to 26; any other
 // character gives a number that names no drive, which shows 0.
@@ -44,9 +47,7 @@ std::int64_t FreeKilobytes(const MacroValues& v, char drive) {
   const auto number = static_cast<std::uint8_t>(upper - 64);
   return v.env.FreeSpace(number) / 1024;
 }
-std::string DiskFitted(const MacroValues& v, char drive) {
-  return FitText(Grouped(FreeKilobytes(v, drive)), 10, ' ');
-}
+std::string DiskFitted(const MacroValues& v, char drive) { return Filled(Grouped(FreeKilobytes(v, drive))); }
 std::string Disk(const MacroValues& v, char drive) { return Grouped(FreeKilobytes(v, drive)); }
 
 constexpr std::array<Macro, 10> kMacros = {{
@@ -70,7 +71,7 @@ std::span<const Macro> EndMacros() { return kMacros; }
 std::string ExpandTemplate(std::string line, std::span<const Macro> macros,
                            const MacroValues& values, bool mapSoftChars) {
   if (mapSoftChars) MapSoftChars(line);
-  // 0-based: the last character is never a macro start.
+  // The last character is never a macro start.
   for (std::size_t pos = 0; pos + 1 < line.size(); ++pos) {
     while (pos + 1 < line.size() && line[pos] != '@') ++pos;
     for (const Macro& macro : macros) {

@@ -18,8 +18,8 @@ namespace fileroll {
 // What the macros show.
 struct MacroValues {
   Env& env;
-  std::int64_t TotalFiles = 0;
-  std::int64_t TotalBytes = 0;
+  std::int64_t totalFiles = 0;
+  std::int64_t totalBytes = 0;
 };
 
 struct Macro {

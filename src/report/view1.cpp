@@ -8,24 +8,24 @@ namespace fileroll {
 
 namespace {
 
-bool StyleOne(const Page& p) { return p.ctx.settings.Header == 1; }
+bool StyleOne(const Page& p) { return p.ctx.settings.headerStyle == 1; }
 
 void Statistics(const Page& p, std::string_view lead) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
   p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kSingleHorizontal]) + b[kRuleRight]);
-  p.out.Line(Indented(b[kDoubleVertical]) + LeftAlign(std::string(lead) + Grouped(s.AreaBytes), 15) +
-             " bytes in " + FitText(FileCountText(s.AreaFiles), 50, ' ') + b[kDoubleVertical]);
+  p.out.Line(Indented(b[kDoubleVertical]) + LeftAlign(std::string(lead) + Grouped(s.areaBytes), 15) +
+             " bytes in " + FitText(FileCountText(s.areaFiles), 50, ' ') + b[kDoubleVertical]);
 }
 
 void BottomEdge(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   p.out.Line(Indented(b[kDoubleBottomLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
 // Left open: AreaOpen finishes the line with the area's title.
 void OpenTitleLine(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   p.out.Write(Indented(b[kDoubleTopLeft]) + b[kDoubleHorizontal] + " ");
 }
 
@@ -34,7 +34,7 @@ void FirstAreaOpen(const Page& p) {
 }
 
 void AreaClose(const Page& p) {
-  if (p.ctx.settings.AftFEStat) Statistics(p, " ");
+  if (p.ctx.settings.showAreaStats) Statistics(p, " ");
   if (StyleOne(p)) {
     BottomEdge(p);
     OpenTitleLine(p);
@@ -42,29 +42,29 @@ void AreaClose(const Page& p) {
 }
 
 void TitleStyleOne(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
   const std::string marker = std::string("[") + b[kSquare] + "] ";
-  if (p.ctx.settings.ShowADesc) {
-    FittedLine(p.out, marker + FitText(s.entry.Area + " ", 22, b[kDoubleHorizontal]) + "[ ", s.AreaDesc + " ",
-               s.AreaDescOf, 42, '.', FitText(" ]", 3, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
+  if (p.ctx.settings.showAreaDesc) {
+    AreaDescLine(p.out, marker + FitText(s.entry.area + " ", 22, b[kDoubleHorizontal]) + "[ ", s, true, 42, '.',
+                 FitText(" ]", 3, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   } else {
-    p.out.Line(marker + FitText(s.entry.Area + " ", 69, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
+    p.out.Line(marker + FitText(s.entry.area + " ", 69, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   }
 }
 
 void TitleStyleTwo(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
-  if (s.NotFirst) {
+  if (s.notFirst) {
     p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kDoubleHorizontal]) + b[kRuleRight]);
   } else {
     p.out.Line(Indented(b[kDoubleTopLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
   }
-  p.out.Line(Indented(b[kDoubleVertical]) + " FileEcho    : " + FitText(s.entry.Area, 60, ' ') + b[kDoubleVertical]);
-  if (p.ctx.settings.ShowADesc) {
-    FittedLine(p.out, Indented(b[kDoubleVertical]) + " Description : ", s.AreaDesc, s.AreaDescOf, 60, ' ',
-               std::string(1, b[kDoubleVertical]));
+  p.out.Line(Indented(b[kDoubleVertical]) + " FileEcho    : " + FitText(s.entry.area, 60, ' ') + b[kDoubleVertical]);
+  if (p.ctx.settings.showAreaDesc) {
+    AreaDescLine(p.out, Indented(b[kDoubleVertical]) + " Description : ", s, false, 60, ' ',
+                 std::string(1, b[kDoubleVertical]));
   }
   p.out.Line(Indented(b[kRuleLeft]) + Run(75, b[kDoubleHorizontal]) + b[kRuleRight]);
 }
@@ -75,22 +75,22 @@ void AreaOpen(const Page& p) {
   } else {
     TitleStyleTwo(p);
   }
-  const char side = p.ctx.Border[kDoubleVertical];
+  const char side = p.ctx.borders[kDoubleVertical];
   p.out.Line(Indented(side) + " FileName           Size Description " + Run(38, ' ') + side);
 }
 
 void FileLine(const Page& p) {
-  const char side = p.ctx.Border[kDoubleVertical];
+  const char side = p.ctx.borders[kDoubleVertical];
   const PassState& s = p.state;
   ReportFile& out = p.out;
-  out.Write(Indent);
+  out.Write(kIndent);
   out.Put(side);
   out.Put(' ');
-  out.Fitted(NameField(s), kNameField, ' ', s.NameOf);
+  out.Fitted(NameField(s), kNameField, ' ', s.nameOf);
   out.Put(' ');
-  out.Write(RightAlign(Grouped(s.entry.Size), 10));
+  out.Write(RightAlign(Grouped(s.entry.size), 10));
   out.Put(' ');
-  out.Fitted(s.DescHead, 50, ' ', s.DescOf);
+  out.Fitted(s.descPiece, 50, ' ', s.descOf);
   out.Put(side);
   out.EndLine();
 }
@@ -98,9 +98,9 @@ void FileLine(const Page& p) {
 // A line between the sides: `blanks` spaces, then a text of the set `of`
 // fitted to `width`.
 void SideLine(const Page& p, std::size_t blanks, std::string_view text, std::size_t width, Charset of) {
-  const char side = p.ctx.Border[kDoubleVertical];
+  const char side = p.ctx.borders[kDoubleVertical];
   ReportFile& out = p.out;
-  out.Write(Indent);
+  out.Write(kIndent);
   out.Put(side);
   out.Fill(blanks, ' ');
   out.Fitted(text, width, ' ', of);
@@ -109,20 +109,27 @@ void SideLine(const Page& p, std::size_t blanks, std::string_view text, std::siz
 }
 
 void ContinuationLine(const Page& p) {
-  SideLine(p, 25, p.state.DescHead, p.state.DescWidth, p.state.DescOf);
+  SideLine(p, 25, p.state.descPiece, p.state.descWidth, p.state.descOf);
 }
 
 // A name that stands apart fills the box from the name column on.
-void NameLine(const Page& p) { SideLine(p, 1, p.state.NamePiece, 74, p.state.NameOf); }
+void NameLine(const Page& p) { SideLine(p, 1, p.state.namePiece, 74, p.state.nameOf); }
 
 // The last area's byte total stands one column further right.
 void ReportClose(const Page& p) {
-  if (p.ctx.settings.AftFEStat) Statistics(p, "  ");
+  if (p.ctx.settings.showAreaStats) Statistics(p, "  ");
+  BottomEdge(p);
+}
+
+// The end of a message that ends before the report does: the box closed,
+// the totals where the areas before the last have them.
+void PartEnd(const Page& p) {
+  if (p.ctx.settings.showAreaStats) Statistics(p, " ");
   BottomEdge(p);
 }
 
 constexpr Layout kView1 = {AreaClose,   FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose, 50,            NameLine, 74};
+                           ReportClose, 50,            NameLine, 74,       PartEnd};
 
 }  // namespace
 

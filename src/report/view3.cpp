@@ -17,47 +17,46 @@ std::string ColumnRule(char left, char first, char cross, char fill) {
 
 // Closes the columns of a table and opens the next box.
 void JunctionLine(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   p.out.Line(ColumnRule(b[kDoubleTopLeft], b[kDoubleJunctionUp], b[kDoubleJunctionUp], b[kDoubleHorizontal]) + b[kDoubleTopRight]);
 }
 
 void Statistics(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
   p.out.Line(ColumnRule(' ', b[kRuleLeft], b[kTeeUp], b[kSingleHorizontal]));
-  p.out.Line(Indented(' ') + b[kSingleVertical] + RightAlign(Grouped(s.AreaBytes), 12) + "  bytes in  " +
-             FileCountText(s.AreaFiles));
+  p.out.Line(Indented(' ') + b[kSingleVertical] + RightAlign(Grouped(s.areaBytes), 12) + "  bytes in  " +
+             FileCountText(s.areaFiles));
   p.out.Line(ColumnRule(' ', b[kRuleLeft], b[kTeeDown], b[kSingleHorizontal]));
 }
 
 void FirstAreaOpen(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   p.out.Line(Indented(b[kDoubleTopLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleTopRight]);
 }
 
 void AreaClose(const Page& p) {
-  if (p.ctx.settings.AftFEStat) Statistics(p);
+  if (p.ctx.settings.showAreaStats) Statistics(p);
   JunctionLine(p);
 }
 
 void AreaOpen(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
   const Settings& settings = p.ctx.settings;
   const std::string marker = Indented(b[kDoubleVertical]) + " [" + b[kSquare] + "] ";
-  if (settings.Header == 1) {
-    const std::string line = marker + FitText(s.entry.Area + " ", 22, ' ');
-    if (settings.ShowADesc) {
-      FittedLine(p.out, line + "[ ", s.AreaDesc + " ", s.AreaDescOf, 43, '.',
-                 FitText(" ]", 3, ' ') + b[kDoubleVertical]);
+  if (settings.headerStyle == 1) {
+    const std::string line = marker + FitText(s.entry.area + " ", 22, ' ');
+    if (settings.showAreaDesc) {
+      AreaDescLine(p.out, line + "[ ", s, true, 43, '.', FitText(" ]", 3, ' ') + b[kDoubleVertical]);
     } else {
       p.out.Line(line + Run(48, ' ') + b[kDoubleVertical]);
     }
   } else {
-    p.out.Line(marker + FitText(s.entry.Area + " ", 70, ' ') + b[kDoubleVertical]);
-    if (settings.ShowADesc) {
-      FittedLine(p.out, Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] ", s.AreaDesc, s.AreaDescOf, 70, ' ',
-                 std::string(1, b[kDoubleVertical]));
+    p.out.Line(marker + FitText(s.entry.area + " ", 70, ' ') + b[kDoubleVertical]);
+    if (settings.showAreaDesc) {
+      AreaDescLine(p.out, Indented(b[kDoubleVertical]) + " [" + b[kBullet] + "] ", s, false, 70, ' ',
+                   std::string(1, b[kDoubleVertical]));
     }
   }
   // The box bottom opens the columns.
@@ -67,25 +66,25 @@ void AreaOpen(const Page& p) {
 // The bullet starts the first line of an entry: its file line, or the first
 // line of a name that stands apart.
 void FileLine(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
   ReportFile& out = p.out;
-  out.Write(Indent);
-  out.Put(s.NameApart ? ' ' : b[kBullet]);
+  out.Write(kIndent);
+  out.Put(s.nameApart ? ' ' : b[kBullet]);
   out.Put(b[kSingleVertical]);
-  out.Fitted(NameField(s), kNameField, ' ', s.NameOf);
+  out.Fitted(NameField(s), kNameField, ' ', s.nameOf);
   out.Put(b[kSingleVertical]);
-  out.Write(RightAlign(Grouped(s.entry.Size), 10));
+  out.Write(RightAlign(Grouped(s.entry.size), 10));
   out.Put(b[kSingleVertical]);
-  out.Write(s.DescHead, s.DescOf);
+  out.Write(s.descPiece, s.descOf);
   out.EndLine();
 }
 
 // `lead`, then the name and size columns empty, up to the description column.
 void EmptyColumns(const Page& p, char lead) {
-  const char bar = p.ctx.Border[kSingleVertical];
+  const char bar = p.ctx.borders[kSingleVertical];
   ReportFile& out = p.out;
-  out.Write(Indent);
+  out.Write(kIndent);
   out.Put(lead);
   out.Put(bar);
   out.Fill(12, ' ');
@@ -96,7 +95,7 @@ void EmptyColumns(const Page& p, char lead) {
 
 void ContinuationLine(const Page& p) {
   EmptyColumns(p, ' ');
-  p.out.Write(p.state.DescHead, p.state.DescOf);
+  p.out.Write(p.state.descPiece, p.state.descOf);
   p.out.EndLine();
 }
 
@@ -104,19 +103,19 @@ void ContinuationLine(const Page& p) {
 // wide enough, so that the column lines run on unbroken.
 void NameLine(const Page& p) {
   const PassState& s = p.state;
-  EmptyColumns(p, s.FirstNamePiece ? p.ctx.Border[kBullet] : ' ');
-  p.out.Write(s.NamePiece, s.NameOf);
+  EmptyColumns(p, s.firstNamePiece ? p.ctx.borders[kBullet] : ' ');
+  p.out.Write(s.namePiece, s.nameOf);
   p.out.EndLine();
 }
 
 void ReportClose(const Page& p) {
-  const BorderSet& b = p.ctx.Border;
+  const BorderSet& b = p.ctx.borders;
   AreaClose(p);
   p.out.Line(Indented(b[kDoubleBottomLeft]) + Run(75, b[kDoubleHorizontal]) + b[kDoubleBottomRight]);
 }
 
 constexpr Layout kView3 = {AreaClose,   FirstAreaOpen, AreaOpen, FileLine, ContinuationLine,
-                           ReportClose, 51,            NameLine, 51};
+                           ReportClose, 51,            NameLine, 51,       ReportClose};
 
 }  // namespace
 

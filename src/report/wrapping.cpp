@@ -6,35 +6,36 @@
 namespace fileroll {
 
 void SplitDescription(PassState& state, std::uint8_t width) {
-  std::string& rest = state.DescRest;
-  const Charset of = state.DescOf;
+  std::string& rest = state.descRemainder;
+  const Charset of = state.descOf;
   if (CharacterCount(rest, of) <= width) {
-    state.DescHead = rest;
+    state.descPiece = rest;
     rest.clear();
     return;
   }
-  // Positions are 1-based bytes: p is the break space within the first
-  // `width` characters, or the start of the width-th character when none.
-  // A space is one byte in every set, so the bytes are searched.
-  std::size_t p = BytesOfCharacters(rest, width, of);
-  while (p >= 1 && rest[p - 1] != ' ') --p;
-  if (p == 0) p = BytesOfCharacters(rest, width - 1, of) + 1;
-  state.DescHead.assign(rest, 0, p - 1);  // into the room it has
-  rest.erase(0, p - 1);
+  // The break is the last space within the first `width` characters or,
+  // when there is none, the start of the width-th character. A space is one
+  // byte in every set, so the bytes are searched.
+  const std::size_t space = std::string_view(rest).substr(0, BytesOfCharacters(rest, width, of)).rfind(' ');
+  const std::size_t at = space != std::string_view::npos ? space : BytesOfCharacters(rest, width - 1, of);
+  state.descPiece.assign(rest, 0, at);  // into the room it has
+  rest.erase(0, at);
   TrimSpaces(rest);
-  TrimSpaces(state.DescHead);
+  TrimSpaces(state.descPiece);
 }
 
 void WriteContinuations(const Page& page, PassState& state, Hook continuationLine) {
   const Settings& settings = page.ctx.settings;
-  if (settings.CutDesc) return;
+  if (settings.cutDesc) return;
   do {
-    SplitDescription(state, state.DescWidth);
-    if (!state.DescHead.empty() && (settings.CSize == 0 || state.DescLineNo <= settings.CSize)) {
+    SplitDescription(state, state.descWidth);
+    const bool withinLimit =
+        settings.continuationLimit == 0 || state.descTurn <= settings.continuationLimit;
+    if (!state.descPiece.empty() && withinLimit) {
       continuationLine(page);
     }
-    ++state.DescLineNo;
-  } while (!state.DescRest.empty());
+    ++state.descTurn;
+  } while (!state.descRemainder.empty());
 }
 
 }  // namespace fileroll

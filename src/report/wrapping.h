@@ -7,15 +7,16 @@
 
 namespace fileroll {
 
-// Splits DescRest into DescHead, at most `width` - 1 characters broken at the
-// last space within the first `width`, and the rest; a text of up to `width`
-// characters stays whole. Both pieces are trimmed. Characters are counted in
-// the set DescOf.
+// Splits descRemainder into descPiece, at most `width` - 1 characters broken
+// at the last space within the first `width`, and the remainder; a text of
+// up to `width` characters stays whole. Both pieces are trimmed. Characters
+// are counted in the set descOf.
 void SplitDescription(PassState& state, std::uint8_t width);
 
 // Writes the rest of the current description line as continuation lines of
-// DescWidth, counting every turn in DescLineNo, also those that write nothing
-// because the piece is empty or CSIZE is reached. Nothing at all with CUTDESC.
+// descWidth, counting every turn in descTurn, also those that write nothing
+// because the piece is empty or continuationLimit is reached. Nothing at all
+// with cutDesc.
 void WriteContinuations(const Page& page, PassState& state, Hook continuationLine);
 
 }  // namespace fileroll

@@ -23,13 +23,13 @@ const Layout& LayoutFor(std::uint8_t view) {
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
                    Folder& tics, ReportFile& out) {
   const DescriptionSource kept = [&](const FileEntry& entry, DescList& list) {
-    if (descriptions.Load(entry.DescRef, list)) return Status::Ok();
-    return CollectDescriptions(ctx, tics, entry.TicName, list);
+    if (descriptions.Load(entry.descRef, list)) return Status::Ok();
+    return CollectDescriptions(ctx, tics, entry.ticName, list);
   };
   // Read again only for the areas areadesc.fch lacks, and only until one of
   // their TICs has the line, so the scan keeps nothing for it.
   const AreaDescSource ticAreaDesc = [&](const FileEntry& entry, std::string* areaDesc) {
-    return ReadTicAreaDesc(tics, entry.TicName, areaDesc);
+    return ReadTicAreaDesc(tics, entry.ticName, areaDesc);
   };
   return WriteReport(ctx, entries, kept, out, ticAreaDesc);
 }
@@ -37,19 +37,19 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescSt
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
                    ReportFile& out, const AreaDescSource& ticAreaDesc) {
   PassState state;
-  out.UseCharset(ctx.settings.ReportCharset);
+  out.UseCharset(ctx.settings.reportCharset);
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env},
                              mapSoftChars, out));
   out.MarkHeaderEnd();
-  if (ctx.settings.View == 0) {
+  if (ctx.settings.view == 0) {
     WritePlainList(ctx.settings, entries, state, out);
   } else {
-    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.View), describe, state, out, ticAreaDesc));
+    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc));
   }
   out.MarkEndStart();
   FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
-                             MacroValues{*ctx.env, state.TotalFiles, state.TotalBytes}, mapSoftChars, out));
+                             MacroValues{*ctx.env, state.totalFiles, state.totalBytes}, mapSoftChars, out));
   return out.Finish();
 }
 

@@ -16,7 +16,7 @@ namespace fileroll {
 // header.tpl, the body of the configured view, end.tpl; `out` is then
 // finished (synced) but not yet in place. Descriptions come from what the
 // scan kept in `descriptions`, else from the TICs in `tics`, which also give
-// their Areadesc lines for TICAREADESC.
+// their Areadesc lines for ticAreaDesc.
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
                    Folder& tics, ReportFile& out);
 

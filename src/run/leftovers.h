@@ -2,7 +2,9 @@
 // gives temporary files a name.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/env.h"
 
@@ -13,5 +15,8 @@ namespace fileroll {
 // removed is left. Only while the seen-list is locked, so that no other
 // run is writing one of them.
 void RemoveTempFilesOf(Env& env, const std::string& target);
+// The same for the files `names` of `folder` (ending with the separator,
+// or empty), with one listing.
+void RemoveTempFilesOf(Env& env, const std::string& folder, std::initializer_list<std::string_view> names);
 
 }  // namespace fileroll

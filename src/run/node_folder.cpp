@@ -5,22 +5,42 @@
 
 namespace fileroll {
 
-NodeFolder FindNodeFolder(Env& env, const char* argv0) {
-  NodeFolder node;
-  node.variable = env.Variable(kNodeFolderVariable);
-  if (!node.variable.empty() && node.variable.back() != kSeparator) node.variable.push_back(kSeparator);
-  node.supportDir = node.variable.empty() ? env.ProgramDir(argv0) : node.variable;
-  return node;
+Status FindNodeFolder(Env& env, const char* argv0, const std::string& settingsFile, NodeFolder* node) {
+  *node = NodeFolder();
+  if (!settingsFile.empty()) {
+    node->settingsFile = settingsFile;
+    node->supportDir = FolderOf(settingsFile);
+    return Status::Ok();
+  }
+  node->variable = env.Variable(kNodeFolderVariable);
+  if (!node->variable.empty()) {
+    node->variable = WithSeparator(node->variable);
+    node->supportDir = node->variable;
+    return Status::Ok();
+  }
+  node->supportDir = env.ProgramDir(argv0);
+  if (!node->supportDir.empty() && IsProgramsFolder(node->supportDir, env.Variable("PATH"))) {
+    return Status::Failed(node->supportDir,
+                          "holds installed programs, not a node: name the node folder with " +
+                              std::string(kNodeFolderVariable) + "=FOLDER or its settings with -c FOLDER/" +
+                              kSettingsFileName);
+  }
+  return Status::Ok();
 }
 
-Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console) {
-  Status loaded = LoadSettings(env, settings, kSettingsFileName, console);
+Status ReadNodeSettings(Env& env, const NodeFolder& node, const std::function<Status(const std::string&)>& read) {
+  if (!node.settingsFile.empty()) return read(node.settingsFile);
+  Status loaded = read(kSettingsFileName);
   if (loaded.IsAbsent() && !node.variable.empty()) {
     // A folder that cannot be read fails under its own name, not its file's.
     FILEROLL_TRY(CheckNodeFolder(env, node));
-    loaded = LoadSettings(env, settings, node.variable + kSettingsFileName, console);
+    loaded = read(node.variable + kSettingsFileName);
   }
   return loaded.IsAbsent() ? Status::Ok() : loaded;
+}
+
+Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console) {
+  return ReadNodeSettings(env, node, [&](const std::string& path) { return LoadSettings(env, settings, path, console); });
 }
 
 Status CheckNodeFolder(Env& env, const NodeFolder& node) {

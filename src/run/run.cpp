@@ -18,9 +18,14 @@
 #include "report/report_file.h"
 #include "report/template.h"
 #include "report/write_report.h"
+#include "run/check_mode.h"
+#include "run/command_line.h"
+#include "run/console_report.h"
 #include "run/node_folder.h"
 #include "run/packet_post.h"
 #include "run/run_commit.h"
+#include "run/run_log.h"
+#include "run/run_summary.h"
 #include "run/usage.h"
 
 namespace fileroll {
@@ -35,9 +40,10 @@ void ReportNoMemory(std::ostream& console, const char* place) {
   console.flush();
 }
 
-int Fail(std::ostream& errors, const Status& failure) {
+int Fail(std::ostream& errors, const Status& failure, RunLog* log = nullptr) {
   errors << "fileroll: " << failure.message() << "\n";
   errors.flush();
+  if (log != nullptr) log->Error(failure.message());
   return kExitFailed;
 }
 
@@ -47,19 +53,24 @@ int Fail(std::ostream& errors, const Status& failure) {
 // so that it never undoes what later runs recorded.
 Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post,
                    bool* posting) {
-  const PacketSettings& settings = ctx.settings.Packet;
+  const PacketSettings& settings = ctx.settings.packet;
   Env& env = *ctx.env;
   *posting = settings.Enabled();
   Post packet;
   std::size_t msgSize = 0;
   std::string pktDir;
   if (*posting) {
-    FILEROLL_TRY(CheckPacketSettings(settings, &packet, &msgSize));
-    pktDir = WithSeparator(settings.PktDir);
+    FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &packet, &msgSize));
+    pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
+    // The journal names the staged packet for runs started in any folder.
+    if (!IsAbsolutePath(pktDir)) {
+      std::string current;
+      FILEROLL_TRY(env.CurrentFolder(&current));
+      pktDir = InFolder(current, pktDir);
+    }
     packet.time = env.Now();
     packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-    packet.charset = ctx.settings.ReportCharset;
     packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
@@ -68,13 +79,39 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   return Status::Ok();
 }
 
+// A link at OutPutName is written through, never replaced; a device or
+// FIFO is refused before anything is touched. Any other failure fails the
+// run as a report that cannot be made does: no report is left there.
+Status ReportTarget(Env& env, const std::string& outPutName, std::string* path) {
+  const Status target = env.WriteTarget(outPutName, path);
+  if (target.IsAbsent() && !target.IsNotFound()) {
+    return Status::Failed(outPutName, "not a regular file (- puts the report on standard output)")
+        .About("cannot create report ");
+  }
+  if (target.ok()) return target;
+  return RunCommit(env, outPutName).Abandon(target.About("cannot create report "));
+}
+
+// A dry run reads the seen-list without making one where there is none, and
+// holds its lock only while it reads.
+Status PeekSeenList(const RunContext& ctx, const PackedNames& names, SeenList& seen) {
+  std::unique_ptr<SequentialFile> probe;
+  const Status there = ctx.env->OpenForReading(ctx.SupportFile(kSeenListFileName), &probe);
+  if (there.IsNotFound()) return Status::Ok();
+  FILEROLL_TRY(there);
+  probe.reset();
+  FILEROLL_TRY(OpenSeenList(ctx, names, seen, {}));
+  seen.Release();
+  return Status::Ok();
+}
+
 // Lists the TICs, opens the seen-list (a killed run's post finished or
 // undone first, under the lock) and takes in the TICs not reported yet. The
 // listings go on return: a large first run needs the room for the ordering
 // and the report.
-Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
-              EntryList& entries, DescStore& descriptions) {
-  FolderLookup filesLookup(files, ctx.paths.FilesPath);
+Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, PacketPost* post, SeenList& seen,
+              EntryList& entries, DescStore& descriptions, ScanTally* tally) {
+  FolderLookup filesLookup(files, ctx.paths.filesPath);
   // With several readers FilesPath is listed while TicPath and the seen-list
   // are read and the first TICs are read: only a name not on disk as it is
   // waits for the listing. With one, the folder is listed only if a name
@@ -85,83 +122,119 @@ Status TakeIn(const RunContext& ctx, Folder& tics, Folder& files, PacketPost* po
   // Opened before the first TIC is checked; it is not touched when there is
   // no TIC at all.
   const bool unfinishedPost = post != nullptr && post->HasJournal();
-  if (ctx.settings.UseDupes && (names.size() > 0 || unfinishedPost)) {
+  if (dryRun && ctx.settings.useSeenList && names.size() > 0) {
+    FILEROLL_TRY(PeekSeenList(ctx, names, seen));
+  } else if (ctx.settings.useSeenList && (names.size() > 0 || unfinishedPost)) {
     const auto recover = [post](LockedFile& file) { return post->Recover(file); };
     FILEROLL_TRY(OpenSeenList(ctx, names, seen, unfinishedPost ? recover : std::function<Status(LockedFile&)>()));
   }
-  return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions);
+  return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions, tally);
 }
 
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
-Status Steps(RunContext& ctx, const char* const* argv, RunCommit& commit, std::ostream& console,
-             const char*& place) {
+Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const std::string& reportPath,
+             RunCommit& commit, std::ostream& console, RunLog& log, RunSummary& outcome, const char*& place) {
   Env& env = *ctx.env;
-  const NodeFolder node = FindNodeFolder(env, argv[0]);
-  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, console));
+  NodeFolder node;
+  FILEROLL_TRY(FindNodeFolder(env, argv0, line.settingsFile, &node));
+  // Standard output that carries the report carries nothing else.
+  const bool toConsole = ReportsToConsole(line);
+  std::ostream nowhere(nullptr);
+  const bool quiet = toConsole || line.verbosity == Verbosity::kQuiet;
+  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, quiet ? nowhere : console));
   console.flush();
-  ctx.paths = DerivePaths(argv[1], argv[2], argv[3], node.supportDir);
+  // A dry run writes no file, the log included.
+  if (!line.dryRun) log.UseFile(ctx.settings.logFile);
+  ctx.paths = DerivePaths(line.ticPath, line.filesPath, reportPath, node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
   std::optional<PacketPost> post;
   bool posting = false;
-  FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
-  FILEROLL_TRY(LoadBorders(env, ctx.Border, ctx.SupportFile(kBordersFileName)));
+  // A dry run posts nothing and leaves an unfinished post to the next run.
+  if (!line.dryRun) FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
+  FILEROLL_TRY(LoadBorders(env, ctx.borders, ctx.SupportFile(kBordersFileName)));
 
   // Folders that cannot be listed fail the run before the seen-list is
   // touched: a typo must not pass for a quiet week.
   std::unique_ptr<Folder> tics, files;
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.TicPath, &tics));
-  FILEROLL_TRY(env.OpenFolder(ctx.paths.FilesPath, &files));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.ticPath, &tics));
+  FILEROLL_TRY(env.OpenFolder(ctx.paths.filesPath, &files));
 
   place = "TIC scan";
   SeenList seen;
   EntryList entries;
-  DescStore descriptions(env, FolderOf(ctx.paths.OutPutName));
-  FILEROLL_TRY(TakeIn(ctx, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions));
+  DescStore descriptions(env, FolderOf(ctx.paths.outPutName));
+  FILEROLL_TRY(TakeIn(ctx, line.dryRun, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions,
+                      &outcome.tally));
   seen.EndLookups();
-  if (FileCount(entries) == 0) return commit.NothingNew(seen);
+  outcome.files = FileCount(entries);
+  if (outcome.files == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
 
   place = "ordering";
-  if (ctx.settings.LongNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.SortByName, ctx.readers);
+  if (ctx.settings.longNames) {
+    OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers);
   } else {
-    OrderEntries(entries, ctx.settings.SortByName, ctx.readers);
+    OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   }
+  outcome.areas = AreaCount(entries);
   place = "report";
-  commit.RemoveLeftovers(seen);
-  ReportFile report(ctx.paths.OutPutName);
+  // A dry run holds no lock by now, and leaves every file as it is.
+  if (!line.dryRun) commit.RemoveLeftovers(seen, ctx.paths.supportDir);
+  ReportFile report(ctx.paths.outPutName);
   if (posting) report.KeepCopy();
-  FILEROLL_TRY(report.Create(env));
+  if (toConsole) {
+    report.CreateOn(ConsoleReport(console));
+  } else {
+    FILEROLL_TRY(report.Create(env));
+  }
   FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
+  if (line.dryRun) return report.Publish(env);
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
-  return commit.Publish(report, seen, posting ? &*post : nullptr);
+  const Status published = commit.Publish(report, seen, posting ? &*post : nullptr);
+  if (posting) outcome.packet = post->placed();
+  return published;
 }
 
 }  // namespace
 
 int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std::ostream& errors) {
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    console << VersionLine();
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    errors << "fileroll: " << line.error << "\n" << UsageLines();
+    errors.flush();
+    return kExitUsage;
+  }
+  if (line.command == Command::kCheck) {
+    return CheckMode(env, argc > 0 ? argv[0] : nullptr, line, console, errors) ? kExitOk : kExitFailed;
+  }
+  if (line.command != Command::kRun) {
+    console << (line.command == Command::kHelp ? HelpText() : VersionLine());
     console.flush();
     return kExitOk;
   }
-  if (argc != 4) {
-    console << UsageScreen();
-    console.flush();
-    return kExitOk;
+  const bool toConsole = ReportsToConsole(line);
+  std::string reportPath = line.outPutName;
+  if (!toConsole) {
+    const Status target = ReportTarget(env, line.outPutName, &reportPath);
+    if (!target.ok()) return Fail(errors, target);
   }
   const char* place = "settings";
-  RunCommit commit(env, argv[3]);
+  RunCommit commit(env, reportPath, toConsole);
+  RunLog log(env, errors, line.verbosity);
   try {
     RunContext ctx;
     ctx.env = &env;
     ctx.readers = TicReaders(env.Cores());
-    const Status status = Steps(ctx, argv, commit, console, place);
-    if (!status.ok()) return Fail(errors, commit.Abandon(status));
+    RunSummary outcome;
+    const Status status =
+        Steps(ctx, argc > 0 ? argv[0] : nullptr, line, reportPath, commit, console, log, outcome, place);
+    if (!outcome.packet.empty()) log.Event("posted " + outcome.packet);
+    if (!status.ok()) return Fail(errors, commit.Abandon(status), &log);
+    if (!line.dryRun) log.Event(SummaryText(outcome, line.outPutName));
     return kExitOk;
   } catch (const std::bad_alloc&) {
-    (void)commit.Abandon(Status::Failed(argv[3], "out of memory"));
+    (void)commit.Abandon(Status::Failed(reportPath, "out of memory"));
     ReportNoMemory(console, place);
     return kExitNoMemory;
   }

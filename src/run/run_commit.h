@@ -17,11 +17,15 @@ namespace fileroll {
 
 class RunCommit {
  public:
-  RunCommit(Env& env, std::string outPutName) : env_(env), outPutName_(std::move(outPutName)) {}
+  // `toConsole`: the report goes to standard output, and no file at
+  // OutPutName is made, removed or tidied.
+  RunCommit(Env& env, std::string outPutName, bool toConsole = false)
+      : env_(env), outPutName_(std::move(outPutName)), toConsole_(toConsole) {}
 
-  // Removes the temporary reports that killed runs left beside OutPutName.
-  // Only while the seen-list is locked: then no other run is writing one.
-  void RemoveLeftovers(const SeenList& seen);
+  // Removes the temporary files that killed runs left: reports beside
+  // OutPutName, and the post's serial files and journal in `nodeDir`. Only
+  // while the seen-list is locked: then no other run is writing one.
+  void RemoveLeftovers(const SeenList& seen, const std::string& nodeDir);
 
   // Puts the finished report in place, then appends the seen-list; with a
   // post, its packet is staged before the append and put in place after.
@@ -33,15 +37,20 @@ class RunCommit {
   // The run failed: returns `failure` after removing whatever stands at
   // OutPutName, unless another run holds the seen-list (its report must
   // survive until it is posted) or this run's names are recorded already
-  // (only its packet is not in place yet: the next run puts it there).
+  // (only its packet is not in place yet: the next run puts it there) or
+  // may be (the append failed and so did its undo).
   Status Abandon(Status failure);
 
  private:
   Status RemoveReport(bool* removed);
+  // `appended` unless it failed leaving the seen-list in doubt: then the
+  // report and the post are kept, and the failure says so.
+  Status KeptWhenInDoubt(Status appended, const SeenList& seen, PacketPost* post);
 
   Env& env_;
   std::string outPutName_;
-  bool committed_ = false;  // the seen-list has the run's names: nothing to undo
+  bool toConsole_;
+  bool keepReport_ = false;  // the seen-list has (or may have) the run's names
 };
 
 }  // namespace fileroll
