@@ -127,5 +127,36 @@ TEST(DurableOrder, EachFileIsSyncedBeforeItsNameCountsAndEachNameBeforeTheNextSt
   }
 }
 
+// A run killed once its append was written, before it was synced: the
+// next run finishes the post, and syncs the names before their packet goes
+// out.
+TEST(DurableOrder, ARecoveredPostSyncsTheSeenListBeforeThePacketGetsItsName) {
+  if (!testing::HaveSyscallShim()) GTEST_SKIP() << "the system-call shim is built on Linux only";
+  E2eNode node;
+  testing::MakeDir(node.dir / "pkt");
+  node.Support("fileroll.dup", testing::Lines({"OLD"}));
+  node.Support("fileroll.cfg", testing::Lines({"PKTDIR " + node.dir / "pkt/", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
+  for (const char* name : {"OLD", "NEW1"}) node.Announce(name);
+  const testing::RunOptions killing = testing::UnderShim(node.Options(), "", {"pwrite", 1, "kill-after", node.Dup()});
+  const testing::ProgramResult killed =
+      testing::RunProgram({node.dir / "inbound", node.dir / "files", node.Report()}, killing);
+  ASSERT_EQ(killed.exitCode, 128 + 9) << killed.err;
+  ASSERT_EQ(testing::FolderNames(node.dir / "pkt/").size(), 1u);  // the staged packet
+
+  const std::string log = node.dir / "calls.log";
+  const testing::ProgramResult next = testing::RunProgram(
+      {node.dir / "inbound", node.dir / "files", node.Report()}, testing::UnderShim(node.Options(), log));
+  ASSERT_EQ(next.exitCode, 0) << next.err;
+  const Calls calls = testing::ReadSyscallLog(log);
+  SCOPED_TRACE("the calls:\n" + testing::Show(calls));
+  const std::size_t posted = FindCall(calls, 0, [&node](const Syscall& c) {
+    return testing::Names(c) && c.path2.starts_with(node.dir / "pkt/") && c.path2.ends_with(".pkt");
+  });
+  ASSERT_LT(posted, calls.size()) << "the packet was never posted";
+  const std::size_t synced =
+      FindCall(calls, 0, [&node](const Syscall& c) { return testing::Syncs(c) && c.path == node.Dup(); });
+  EXPECT_LT(synced, posted) << "the packet posted before the seen-list holding its names is synced";
+}
+
 }  // namespace
 }  // namespace fileroll

@@ -1,7 +1,8 @@
 // A node as an installed program meets it: the program in one folder, the
 // node in another, run by its full path from a third, as cron runs it. The
 // node is found through FILEROLL_DIR or through a link in the node folder;
-// a folder the run cannot list fails it before the seen-list is touched.
+// a folder the run cannot list (or a PKTDIR it cannot write in) fails it
+// before the seen-list is touched.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -187,19 +188,23 @@ struct FolderCase {
   std::string unreadable;  // made mode 000 for the run; empty: none
   int exitCode;
   std::string message;  // after "fileroll: ", with <dir> for the node's folder; empty: none
+  std::string pktDir;   // PKTDIR; empty: the run posts nothing
 };
 
 const FolderCase kFolderCases[] = {
     {"TicPath missing, named in bytes that are not UTF-8", "\xE0\xA1", "files", "", "", 1,
-     "<dir>\xE0\xA1/: No such file or directory"},
-    {"TicPath a file", "notes.txt", "files", "", "", 1, "<dir>notes.txt/: Not a directory"},
-    {"FilesPath missing", "inbound", "gone/", "", "", 1, "<dir>gone/: No such file or directory"},
-    {"FILEROLL_DIR missing", "inbound", "files", "elsewhere", "", 1, "<dir>elsewhere/: No such file or directory"},
-    {"FILEROLL_DIR a file", "inbound", "files", "notes.txt/", "", 1, "<dir>notes.txt/: Not a directory"},
-    {"TicPath unreadable", "inbound", "files", "", "inbound", 1, "<dir>inbound/: Permission denied"},
-    {"FilesPath unreadable", "inbound", "files", "", "files", 1, "<dir>files/: Permission denied"},
-    {"FILEROLL_DIR unreadable", "inbound", "files", "support/", "support", 1, "<dir>support/: Permission denied"},
-    {"TicPath without TICs, named in CP866", kEmptyFolder, "files", "", "", 0, ""},
+     "<dir>\xE0\xA1/: No such file or directory", ""},
+    {"TicPath a file", "notes.txt", "files", "", "", 1, "<dir>notes.txt/: Not a directory", ""},
+    {"FilesPath missing", "inbound", "gone/", "", "", 1, "<dir>gone/: No such file or directory", ""},
+    {"FILEROLL_DIR missing", "inbound", "files", "elsewhere", "", 1, "<dir>elsewhere/: No such file or directory", ""},
+    {"FILEROLL_DIR a file", "inbound", "files", "notes.txt/", "", 1, "<dir>notes.txt/: Not a directory", ""},
+    {"TicPath unreadable", "inbound", "files", "", "inbound", 1, "<dir>inbound/: Permission denied", ""},
+    {"FilesPath unreadable", "inbound", "files", "", "files", 1, "<dir>files/: Permission denied", ""},
+    {"FILEROLL_DIR unreadable", "inbound", "files", "support/", "support", 1, "<dir>support/: Permission denied", ""},
+    {"TicPath without TICs, named in CP866", kEmptyFolder, "files", "", "", 0, "", ""},
+    {"PKTDIR missing", "inbound", "files", "", "", 1, "<dir>pkt/: No such file or directory", "pkt"},
+    {"PKTDIR a file", "inbound", "files", "", "", 1, "<dir>notes.txt/: Not a directory", "notes.txt"},
+    {"PKTDIR not writable", "inbound", "files", "", "support", 1, "<dir>support/: Permission denied", "support"},
 };
 
 constexpr int kNobody = 65534;
@@ -236,6 +241,9 @@ void ExpectFolderCase(const FolderCase& c) {
     testing::MakeDir(node.dir / "support");
     testing::MakeDir(node.dir / kEmptyFolder);
     if (withSeen) node.Support("fileroll.dup", "OLD001\r\n");
+    if (!c.pktDir.empty()) {
+      node.Support("fileroll.cfg", Lines({"PKTDIR " + node.dir / c.pktDir, "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
+    }
     WriteFile(node.Report(), kOldReport);
     testing::RunOptions options = c.unreadable.empty() ? node.Options() : RefusableRun(node);
     if (!c.nodeFolder.empty()) options.environment = {{"FILEROLL_DIR", node.dir / c.nodeFolder}};
@@ -248,7 +256,7 @@ void ExpectFolderCase(const FolderCase& c) {
     for (std::size_t at; (at = message.find("<dir>")) != std::string::npos;) message.replace(at, 5, node.dir.path());
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.err, message.empty() ? "" : "fileroll: " + message + "\n");
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.out, c.pktDir.empty() ? "" : "\r\n");  // the settings file's empty line
     EXPECT_FALSE(FileExists(node.Report()));
     if (withSeen) {
       EXPECT_EQ(ReadFile(node.Dup()), "OLD001\r\n");

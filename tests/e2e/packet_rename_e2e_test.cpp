@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,15 +47,6 @@ TEST(SystemEnvRename, RenamesWithoutReplacingAndTellsLinksOfOneFile) {
   EXPECT_EQ(current, std::filesystem::current_path().string() + "/");
 }
 
-// strace is there and may trace (a container may forbid it).
-bool HaveStrace() {
-  if (access("/usr/bin/strace", X_OK) != 0) return false;
-  testing::RunOptions options;
-  options.program = "/usr/bin/strace";
-  options.wrapped = false;
-  return testing::RunProgram({"-o", "/dev/null", "/bin/true"}, options).exitCode == 0;
-}
-
 // A node posting into pkt/ (given relative to it) with two new TICs.
 void PostingNode(const E2eNode& node) {
   node.Support("fileroll.cfg", Lines({"PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
@@ -65,27 +55,13 @@ void PostingNode(const E2eNode& node) {
   for (const char* name : {"ALPHA", "BETA"}) node.Announce(name);
 }
 
-// The node's program under strace with `options` (its -e arguments).
-testing::ProgramResult RunTraced(const E2eNode& node, const std::vector<std::string>& options) {
-  testing::RunOptions run = node.Options();
-  std::vector<std::string> args = {"-f", "-qq", "-o", node.dir / "trace"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.insert(args.end(), {run.program, node.dir / "inbound", node.dir / "files", node.Report()});
-  run.program = "/usr/bin/strace";
-  run.wrapped = false;
-  // The leak checker cannot work under ptrace.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  run.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
-  return testing::RunProgram(args, run);
-}
-
 std::vector<std::string> PacketNames(const E2eNode& node) { return FolderNames(node.dir / "pkt/"); }
 
 TEST(PacketRename, TheStagedPacketGetsItsNameInOneStep) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed or may not trace";
+  if (!testing::HaveStrace()) GTEST_SKIP() << "strace is not installed or may not trace";
   E2eNode node;
   PostingNode(node);
-  const testing::ProgramResult run = RunTraced(node, {"-e", "trace=link,linkat,renameat2"});
+  const testing::ProgramResult run = testing::RunTraced(node, {"-e", "trace=link,linkat,renameat2"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string trace = testing::ReadFile(node.dir / "trace");
   EXPECT_NE(trace.find(".fileroll\", AT_FDCWD, \"" + node.dir.path() + "pkt/"), std::string::npos) << trace;
@@ -105,7 +81,7 @@ TEST(PacketRename, TheStagedPacketGetsItsNameInOneStep) {
 // refused), the run leaves its packet posted or under two names: the next
 // run posts nothing twice.
 TEST(PacketRename, ARunKilledAtItsFirstUnlinkIsFinishedWithOnePacket) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed or may not trace";
+  if (!testing::HaveStrace()) GTEST_SKIP() << "strace is not installed or may not trace";
   const struct {
     const char* name;
     std::vector<std::string> options;
@@ -118,7 +94,7 @@ TEST(PacketRename, ARunKilledAtItsFirstUnlinkIsFinishedWithOnePacket) {
     SCOPED_TRACE(c.name);
     E2eNode node;
     PostingNode(node);
-    const testing::ProgramResult killed = RunTraced(node, c.options);
+    const testing::ProgramResult killed = testing::RunTraced(node, c.options);
     ASSERT_EQ(killed.exitCode, 128 + 9) << killed.err;
     ASSERT_TRUE(testing::FileExists(node.dir / "fileroll.jnl"));
     const testing::ProgramResult next = node.Run();

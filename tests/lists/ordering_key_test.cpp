@@ -21,8 +21,9 @@ using Texts = std::vector<std::string>;
 constexpr std::size_t kLengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33};
 
 // `base` and, for every position, `base` with the byte there one lower,
-// one higher and 0x80 above (a byte past 0x7F sorts after ASCII), and
-// every prefix of `base`: the shorter text comes first.
+// one higher and 0x80 above (a byte past 0x7F sorts after ASCII), every
+// prefix of `base` and `base` with a zero byte after it: the shorter text
+// comes first, even where the key pads it with zeros.
 Texts OneByteAway(const std::string& base) {
   Texts texts = {base};
   for (std::size_t at = 0; at < base.size(); ++at) {
@@ -33,6 +34,7 @@ Texts OneByteAway(const std::string& base) {
     }
     texts.push_back(base.substr(0, at));
   }
+  texts.push_back(base + std::string(1, '\0'));
   return texts;
 }
 

@@ -227,6 +227,28 @@ TEST(PacketParts, EachPartIsAWholeBoxInEveryView) {
   }
 }
 
+// Whatever the room, a part of more than one piece fits it with the
+// heading it repeats and the closing lines it gets; only a piece that is
+// too long alone makes a longer part.
+TEST(PacketParts, APartOfSeveralPiecesFitsItsRoomWithItsHeadingAndClosingLines) {
+  for (const std::uint8_t view : {std::uint8_t{1}, std::uint8_t{3}}) {
+    ReportFixture node;
+    AddNode(node, view, 1);
+    ReportCopy copy;
+    node.Render(&copy);
+    for (std::size_t room = 0; room <= TextLength(copy.bytes); ++room) {
+      for (const Part& part :
+           SplitReport(copy.bytes, copy.headerEnd, copy.endStart, copy.breaks, copy.texts, room)) {
+        const bool pieces = std::any_of(copy.breaks.begin(), copy.breaks.end(), [&part](const BreakMark& mark) {
+          return mark.at > part.begin && mark.at < part.end;
+        });
+        if (!pieces) continue;
+        ASSERT_LE(TextLength(PartLines(copy.bytes, part)), room) << "view " << int{view};
+      }
+    }
+  }
+}
+
 // Without descriptions in the headings the tag carries the mark.
 TEST(PacketParts, WithoutAreaDescriptionsTheTagIsMarkedAsContinued) {
   ReportFixture node;

@@ -38,10 +38,10 @@ TEST(ReportFile, ConvertsEveryWriteToTheReportsSet) {
     Charset charset;
     std::string bytes;
   } cases[] = {
-      {Charset::kCp866, "\xC9\xCD\xCD\xCD\xBB\xA6\xA6?\x80\xC4\r\n"},
-      {Charset::kUtf8, "╔═══╗жж—А─\r\n"},
-      {Charset::kKoi8r, "\xA5\xA0\xA0\xA0\xA8\xD6\xD6?\xE1\x80\r\n"},
-      {Charset::kCp1251, "+===+\xE6\xE6\x97\xC0-\r\n"},
+      {Charset::kCp866, "\xC9\xCD\xCD\xCD\xBB\xA6\xA6?\x80\xC4\x80\r\n"},
+      {Charset::kUtf8, "╔═══╗жж—А─А\r\n"},
+      {Charset::kKoi8r, "\xA5\xA0\xA0\xA0\xA8\xD6\xD6?\xE1\x80\xE1\r\n"},
+      {Charset::kCp1251, "+===+\xE6\xE6\x97\xC0-\xC0\r\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -53,6 +53,7 @@ TEST(ReportFile, ConvertsEveryWriteToTheReportsSet) {
     out.Put('\xBB');                                // ╗
     out.Fitted("жж—x", 3, '.', Charset::kUtf8);      // cut after three code points
     out.Fitted("\x80", 2, '\xC4');                  // А, filled with ─
+    out.Fill(1, '\x80');                            // А: the upper half starts there
     out.EndLine();
     ASSERT_TRUE(out.Finish().ok());
     ASSERT_TRUE(out.Publish(SystemEnv()).ok());

@@ -20,6 +20,7 @@ struct Leftover {
   const char* path;
   bool removed;
   bool folder = false;
+  bool special = false;  // a FIFO or device
 };
 
 const Leftover kLeftovers[] = {
@@ -27,7 +28,7 @@ const Leftover kLeftovers[] = {
     {"/node/fileroll.msgid.copy.fileroll-99ffee", true},
     {"/node/fileroll.jnl.fileroll-Zz09_x", true},
     {"/node/out/report.txt.fileroll-000000", true},
-    // Not the program's temporary files: other lengths, other targets, a folder.
+    // Not the program's temporary files: other lengths, other targets, a folder, a FIFO.
     {"/node/fileroll.msgid.fileroll-a1b2c", false},
     {"/node/fileroll.msgid.fileroll-a1b2c3d", false},
     {"/node/fileroll.msgid-a1b2c3", false},
@@ -35,12 +36,15 @@ const Leftover kLeftovers[] = {
     {"/node/fileroll.cfg.fileroll-a1b2c3", false},
     {"/node/out/fileroll.msgid.fileroll-a1b2c3", false},
     {"/node/fileroll.jnl.fileroll-folder", false, true},
+    {"/node/fileroll.jnl.fileroll-fifo00", false, false, true},
 };
 
 void Leave(FakeEnv& env) {
   for (const Leftover& left : kLeftovers) {
     if (left.folder) {
       env.MakeFolder(left.path);
+    } else if (left.special) {
+      env.MakeSpecial(left.path);
     } else {
       env.WriteFile(left.path, "a killed run's bytes");
     }

@@ -78,6 +78,7 @@ TEST(Journal, EveryTruncatedOrGarbledFormIsRefused) {
       {"a blank number", replaced("\r\n17\r\n", "\r\n\r\n")},
       {"a number with a sign", replaced("\r\n17\r\n", "\r\n+17\r\n")},
       {"a negative length", replaced("staged\r\n5\r\n", "staged\r\n-5\r\n")},
+      {"a negative start of the append", replaced("staged\r\n5\r\n5\r\n", "staged\r\n5\r\n-5\r\n")},
       {"a number with a blank", replaced("\r\n17\r\n", "\r\n17 \r\n")},
       {"a number with a letter", replaced("\r\n17\r\n", "\r\n1x\r\n")},
       {"a number too large", replaced("\r\n17\r\n", "\r\n99999999999999999999\r\n")},
@@ -255,6 +256,17 @@ std::string JournalWith(const std::string& from, const std::string& to) {
   return text;
 }
 
+// A packet under way whose folder is gone (unmounted, moved away) is not
+// taken for one posted: the run fails and the journal waits for the folder.
+TEST(JournalRecovery, APostUnderWayWhoseFolderIsGoneFailsTheRunAndKeepsTheJournal) {
+  const std::string seen = "OLD\r\nNEW0000\r\nSECRET\r\n";
+  std::string journal = JournalWith("staged\r\n5", "delivering\r\n5");
+  journal.replace(journal.find("/node/pkt/"), 10, "/mnt/pkt/");
+  FakeEnv env;
+  KilledMidPost(env, seen, false, journal);
+  ExpectFailedTouchingNothing(env, seen, journal, "cannot post /mnt/pkt/");
+}
+
 // Recovery takes only a seen-list the journal's append or its undo can
 // have left, and touches only packets it stages in an absolute folder: a
 // hand-edited journal fails the run, one line, nothing touched (a file it
@@ -271,6 +283,8 @@ TEST(JournalRecovery, AJournalThatDoesNotFitTheSeenListOrNamesAForeignFileFailsT
   } cases[] = {
       {"a line after the append", old + tail + "NEW0001\r\n", kJournalText, mismatch},
       {"another byte in the append", old + "NEW0001\r\n", kJournalText, mismatch},
+      {"end-of-file marks past the old list where the append goes", old + std::string(tail.size(), '\x1A'),
+       kJournalText, mismatch},
       {"no old list at all", old + tail, JournalWith("staged\r\n5\r\n5\r\n", "staged\r\n0\r\n0\r\n"), mismatch},
       {"an old list longer than the seen-list", old, JournalWith("staged\r\n5\r\n", "staged\r\n50\r\n"), mismatch},
       {"marked delivering, the append not there", old, JournalWith("staged\r\n5", "delivering\r\n5"), mismatch},
@@ -279,6 +293,8 @@ TEST(JournalRecovery, AJournalThatDoesNotFitTheSeenListOrNamesAForeignFileFailsT
       {"a relative staged packet", old + tail, JournalWith(kStaged, "pkt/0000abcd.fileroll"), kNodeJournal},
       {"a staged name this program does not make", old + tail, JournalWith(kStaged, "/node/pkt/0000ABCD.fileroll"),
        kNodeJournal},
+      {"a name of other than hex digits", old + tail,
+       JournalWith("0000abcd.fileroll\r\n0000abcd.pkt", "0000abcz.fileroll\r\n0000abcz.pkt"), kNodeJournal},
       {"a packet name of other digits", old + tail, JournalWith("\r\n0000abcd.pkt", "\r\n0000abce.pkt"), kNodeJournal},
       {"a packet name with a folder", old + tail, JournalWith("\r\n0000abcd.pkt", "\r\n/etc/0000abcd.pkt"),
        kNodeJournal},

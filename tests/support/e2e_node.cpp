@@ -1,7 +1,10 @@
 #include "e2e_node.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fileroll::testing {
@@ -74,6 +77,27 @@ std::vector<std::string> Litter(const E2eNode& node) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool HaveStrace() {
+  if (access("/usr/bin/strace", X_OK) != 0) return false;
+  RunOptions options;
+  options.program = "/usr/bin/strace";
+  options.wrapped = false;
+  return RunProgram({"-o", "/dev/null", "/bin/true"}, options).exitCode == 0;
+}
+
+ProgramResult RunTraced(const E2eNode& node, const std::vector<std::string>& options) {
+  RunOptions run = node.Options();
+  std::vector<std::string> args = {"-f", "-qq", "-o", node.dir / "trace"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {run.program, node.dir / "inbound", node.dir / "files", node.Report()});
+  run.program = "/usr/bin/strace";
+  run.wrapped = false;
+  // The leak checker cannot work under ptrace.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  run.environment.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+  return RunProgram(args, run);
 }
 
 }  // namespace fileroll::testing

@@ -35,6 +35,12 @@ class E2eNode {
   TempDir dir;
 };
 
+// Whether strace is there and may trace (a container may forbid it).
+bool HaveStrace();
+// The node's program under strace with `options` (its -e arguments),
+// tracing into the node's file "trace".
+ProgramResult RunTraced(const E2eNode& node, const std::vector<std::string>& options);
+
 // The lines ended by CR LF, as the seen-list holds them; a cut last line is
 // left out.
 std::multiset<std::string> SeenNames(const std::string& seen);
