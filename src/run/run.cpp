@@ -166,6 +166,7 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   DescStore descriptions(env, FolderOf(ctx.paths.outPutName));
   FILEROLL_TRY(TakeIn(ctx, line.dryRun, *tics, *files, post ? &*post : nullptr, seen, entries, descriptions,
                       &outcome.tally));
+  if (post) outcome.finished = post->placed();
   seen.EndLookups();
   outcome.files = FileCount(entries);
   if (outcome.files == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
@@ -229,7 +230,8 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
     RunSummary outcome;
     const Status status =
         Steps(ctx, argc > 0 ? argv[0] : nullptr, line, reportPath, commit, console, log, outcome, place);
-    if (!outcome.packet.empty()) log.Event("posted " + outcome.packet);
+    if (!outcome.finished.empty()) log.Event("posted " + outcome.finished + ", left under way by an earlier run");
+    if (!outcome.packet.empty() && outcome.packet != outcome.finished) log.Event("posted " + outcome.packet);
     if (!status.ok()) return Fail(errors, commit.Abandon(status), &log);
     if (!line.dryRun) log.Event(SummaryText(outcome, line.outPutName));
     return kExitOk;

@@ -16,6 +16,7 @@ struct RunSummary {
   std::size_t areas = 0;
   ScanTally tally;
   std::string packet;  // the packet put in place; empty: none
+  std::string finished;  // the packet of a killed run's post, put in place first
 };
 
 // The areas of the ordered entries: each area's entries stand together.

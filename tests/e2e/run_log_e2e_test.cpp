@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e_node.h"
+#include "e2e_syscalls.h"
 
 namespace fileroll {
 namespace {
@@ -82,6 +83,30 @@ TEST(RunLog, APostIsLoggedWithItsPacket) {
   const auto texts = LoggedTexts(ReadFile(log));
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], std::string(" posted ").append(node.dir / "pkt/").append(packets[0]));
+}
+
+// A run killed as it gives its packet its name leaves the post under way:
+// the next run, with nothing new, puts the packet in place and says so.
+TEST(RunLog, APacketAKilledRunLeftIsLoggedByTheRunThatPostsIt) {
+  if (!testing::HaveSyscallShim()) GTEST_SKIP() << "the system-call shim is built on Linux only";
+  E2eNode node;
+  testing::MakeDir(node.dir / "pkt");
+  const std::string log = node.dir / "fileroll.log";
+  FillNode(node, Lines({"LOGFILE " + log, "PKTDIR " + node.dir / "pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
+  const auto killed = testing::RunProgram({node.dir / "inbound", node.dir / "files", node.Report()},
+                                          testing::UnderShim(node.Options(), "", testing::SyscallFault{"renameat2", 1, "kill", ""}));
+  ASSERT_NE(killed.exitCode, 0) << "the run never gave its packet a name";
+  ASSERT_EQ(testing::FolderNames(node.dir / "pkt").size(), 1u);
+  const auto next = node.Run();
+  ASSERT_EQ(next.exitCode, 0) << next.err;
+  const auto packets = testing::FolderNames(node.dir / "pkt");
+  ASSERT_EQ(packets.size(), 1u);
+  ASSERT_TRUE(packets[0].ends_with(".pkt")) << packets[0];
+  const auto texts = LoggedTexts(ReadFile(log));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], std::string(" posted ").append(node.dir / "pkt/").append(packets[0]) +
+                          ", left under way by an earlier run");
+  EXPECT_TRUE(texts[1].starts_with(" nothing new")) << texts[1];
 }
 
 // Runs of several nodes at once sharing one log: every line whole.
