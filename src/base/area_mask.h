@@ -13,6 +13,8 @@ namespace fileroll {
 struct AreaMask {
   std::string pattern;   // upper case, without the !
   bool exclude = false;  // written with a leading !
+
+  bool operator==(const AreaMask&) const = default;
 };
 
 struct AreaSelection {
@@ -21,6 +23,8 @@ struct AreaSelection {
   // Whether `area` (upper case, as the scan keeps it) is taken: some mask
   // that includes matches it, and no exclusion does.
   bool Takes(std::string_view area) const;
+
+  bool operator==(const AreaSelection&) const = default;
 };
 
 // Whether `pattern` (upper case) matches all of `area`.

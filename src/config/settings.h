@@ -9,9 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/charset.h"
 #include "base/status.h"
+#include "config/group_settings.h"
 #include "config/packet_settings.h"
 #include "platform/env.h"
 
@@ -43,6 +45,14 @@ struct Settings {
   std::optional<std::string> unknownCharset;
   PacketSettings packet;  // the post into an echo, when PKTDIR is given
   std::string logFile;    // LOGFILE, as written: the run's log; empty: none
+  // Announce groups. The node-wide report (OutPutName, and the post into
+  // ECHO) takes the areas of its AREAS lines, or every area without them.
+  std::optional<AreaSelection> areas;
+  std::vector<GroupSettings> groups;  // in the order of their GROUP lines
+  bool showTicOrigin = false;  // TICORIGIN YES: a line per file with its TIC's Origin and From
+  // The report's templates: a file in the node folder, or absolute; empty:
+  // header.tpl and end.tpl. Only a group sets them.
+  std::string headerTemplate, endTemplate;
 
   bool operator==(const Settings&) const = default;
 };
