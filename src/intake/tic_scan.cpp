@@ -302,7 +302,9 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   if (ctx.settings.useSeenList) seen.ReserveRecords(fresh.size());
   descriptions.Plan(fresh.size());
 
-  const bool describe = ctx.settings.view != 0;
+  // Kept once for every report that shows them, whatever its view.
+  bool describe = ctx.settings.view != 0;
+  for (const GroupSettings& group : ctx.settings.groups) describe = describe || group.view.value_or(ctx.settings.view) != 0;
   Scan scan{ctx, seen, entries, descriptions, describe,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
   const TicReader reader{folders.tics, folders.files, describe, ctx.settings};

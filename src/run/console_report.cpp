@@ -27,7 +27,16 @@ class Held final : public TempFile {
   std::string bytes_;
 };
 
+class Dropped final : public TempFile {
+ public:
+  Status Append(std::string_view) override { return Status::Ok(); }
+  Status Sync() override { return Status::Ok(); }
+  Status Publish() override { return Status::Ok(); }
+};
+
 }  // namespace
+
+std::unique_ptr<TempFile> PostOnlyReport() { return std::make_unique<Dropped>(); }
 
 std::unique_ptr<TempFile> ConsoleReport(std::ostream& console) { return std::make_unique<Held>(console); }
 

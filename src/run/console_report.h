@@ -12,4 +12,8 @@ namespace fileroll {
 
 std::unique_ptr<TempFile> ConsoleReport(std::ostream& console);
 
+// Where a report goes that is made only for its posts: nowhere. The
+// report keeps its own copy for them.
+std::unique_ptr<TempFile> PostOnlyReport();
+
 }  // namespace fileroll

@@ -39,8 +39,13 @@ Status ReadNodeSettings(Env& env, const NodeFolder& node, const std::function<St
   return loaded.IsAbsent() ? Status::Ok() : loaded;
 }
 
-Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console) {
-  return ReadNodeSettings(env, node, [&](const std::string& path) { return LoadSettings(env, settings, path, console); });
+Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console,
+                        std::string* path) {
+  return ReadNodeSettings(env, node, [&](const std::string& read) {
+    const Status loaded = LoadSettings(env, settings, read, console);
+    if (path != nullptr && !loaded.IsAbsent()) *path = read;
+    return loaded;
+  });
 }
 
 Status CheckNodeFolder(Env& env, const NodeFolder& node) {

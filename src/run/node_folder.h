@@ -42,8 +42,9 @@ Status ReadNodeSettings(Env& env, const NodeFolder& node, const std::function<St
 // Reads the node's settings file: -c's, which must be there; else
 // fileroll.cfg from the current folder, or when it is not there from
 // FILEROLL_DIR, which must then be a folder that can be listed; neither
-// leaves the defaults.
-Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console);
+// leaves the defaults. `path`, when given, gets the file read (empty: none).
+Status LoadNodeSettings(Env& env, const NodeFolder& node, Settings& settings, std::ostream& console,
+                        std::string* path = nullptr);
 
 // A FILEROLL_DIR that names no folder that can be listed fails the run.
 Status CheckNodeFolder(Env& env, const NodeFolder& node);

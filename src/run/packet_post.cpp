@@ -143,6 +143,10 @@ Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   return WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials));
 }
 
+Status PacketPost::Stage(const std::vector<Announcement>& announcements, const AppendPlan& append) {
+  return Stage(*announcements.front().report, append);
+}
+
 Status PacketPost::Deliver() {
   if (!journal_) return Status::Ok();
   FILEROLL_TRY(PutInPlace());

@@ -33,6 +33,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/format.h"
 #include "base/status.h"
@@ -43,6 +44,12 @@
 #include "run/journal.h"
 
 namespace fileroll {
+
+// One post of the run's packet: the messages `post` makes of a report.
+struct Announcement {
+  Post post;
+  const ReportCopy* report = nullptr;
+};
 
 class PacketPost {
  public:
@@ -62,6 +69,7 @@ class PacketPost {
 
   // Steps 1 and 2 for the finished report.
   Status Stage(const ReportCopy& report, const AppendPlan& append);
+  Status Stage(const std::vector<Announcement>& announcements, const AppendPlan& append);
   // The append (step 3) succeeded: the staged packet is committed.
   void Committed() { keep_ = true; }
   // The append failed and its undo too: the journal and the staged packet

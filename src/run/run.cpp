@@ -25,6 +25,7 @@
 #include "run/packet_post.h"
 #include "run/run_commit.h"
 #include "run/run_log.h"
+#include "run/run_reports.h"
 #include "run/run_summary.h"
 #include "run/usage.h"
 
@@ -47,12 +48,38 @@ int Fail(std::ostream& errors, const Status& failure, RunLog* log = nullptr) {
   return kExitFailed;
 }
 
+// A post's subject with its macros replaced, as the report's header has them.
+void ExpandSubject(const RunContext& ctx, Post& post) {
+  post.subject = ExpandTemplate(post.subject, HeaderMacros(), MacroValues{*ctx.env}, MapsSoftChars(ctx.settings));
+}
+
+// The posts of each report into its echo, checked: the node-wide one when
+// ECHO is given, and each group's. `header` gets what the packet's header
+// is made of.
+Status PlanPosts(const RunContext& ctx, std::vector<RunReport>& reports, Post* header, std::size_t* msgSize) {
+  const LocalTime now = ctx.env->Now();
+  bool first = true;
+  for (RunReport& report : reports) {
+    const PacketSettings& settings = report.ctx.settings.packet;
+    if (!report.group.empty() && settings.echo.empty()) continue;
+    Post post;
+    FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &post, msgSize));
+    post.time = now;
+    post.utcOffsetMinutes = now.utcOffsetMinutes;
+    ExpandSubject(ctx, post);
+    if (first) *header = post;
+    first = false;
+    report.posts.push_back(std::move(post));
+  }
+  return Status::Ok();
+}
+
 // The post into an echo, when PKTDIR is set (`posting`): its settings
 // checked, its folder writable. The journal of a killed run's post is read
 // whether PKTDIR is still set or not: that post is finished all the same,
 // so that it never undoes what later runs recorded.
-Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optional<PacketPost>& post,
-                   bool* posting) {
+Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::vector<RunReport>& reports,
+                   std::optional<PacketPost>& post, bool* posting) {
   const PacketSettings& settings = ctx.settings.packet;
   Env& env = *ctx.env;
   *posting = settings.Enabled();
@@ -60,7 +87,7 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
   std::size_t msgSize = 0;
   std::string pktDir;
   if (*posting) {
-    FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &packet, &msgSize));
+    FILEROLL_TRY(PlanPosts(ctx, reports, &packet, &msgSize));
     pktDir = WithSeparator(settings.pktDir);
     FILEROLL_TRY(env.CheckWritableFolder(pktDir));
     // The journal names the staged packet for runs started in any folder.
@@ -69,9 +96,6 @@ Status PreparePost(const RunContext& ctx, const std::string& nodeDir, std::optio
       FILEROLL_TRY(env.CurrentFolder(&current));
       pktDir = InFolder(current, pktDir);
     }
-    packet.time = env.Now();
-    packet.utcOffsetMinutes = packet.time.utcOffsetMinutes;
-    packet.subject = ExpandTemplate(packet.subject, HeaderMacros(), MacroValues{env}, MapsSoftChars(ctx.settings));
   }
   post.emplace(env, std::move(packet), msgSize, pktDir, nodeDir);
   FILEROLL_TRY(post->LoadJournal());
@@ -131,6 +155,19 @@ Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, P
   return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions, tally);
 }
 
+// What each report took, for the log: with groups or node-wide AREAS the
+// run's line counts the node-wide report's entries.
+void SummarizeReports(const std::vector<RunReport>& reports, RunSummary& outcome) {
+  outcome.selects = reports.size() > 1 || reports.front().areas.has_value();
+  if (!outcome.selects) return;
+  outcome.files = reports.front().files;
+  outcome.areas = reports.front().areaCount;
+  for (std::size_t i = 1; i < reports.size(); ++i) {
+    const RunReport& r = reports[i];
+    outcome.groups.push_back(GroupSummary{r.group, r.files, r.areaCount, r.path});
+  }
+}
+
 // Everything after the arguments. `place` follows the run for the
 // out-of-memory report.
 Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const std::string& reportPath,
@@ -142,17 +179,24 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   const bool toConsole = ReportsToConsole(line);
   std::ostream nowhere(nullptr);
   const bool quiet = toConsole || line.verbosity == Verbosity::kQuiet;
-  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, quiet ? nowhere : console));
+  std::string settingsPath;
+  FILEROLL_TRY(LoadNodeSettings(env, node, ctx.settings, quiet ? nowhere : console, &settingsPath));
   console.flush();
   // A dry run writes no file, the log included.
   if (!line.dryRun) log.UseFile(ctx.settings.logFile);
   ctx.paths = DerivePaths(line.ticPath, line.filesPath, reportPath, node.supportDir);
   FILEROLL_TRY(CheckNodeFolder(env, node));
+  std::vector<RunReport> reports;
+  FILEROLL_TRY(PlanReports(ctx, settingsPath, reportPath, &reports));
+  for (const RunReport& report : reports) {
+    if (!report.group.empty() && !report.path.empty()) commit.AddGroupReport(report.path);
+  }
   std::optional<PacketPost> post;
   bool posting = false;
   // A dry run posts nothing and leaves an unfinished post to the next run.
-  if (!line.dryRun) FILEROLL_TRY(PreparePost(ctx, node.supportDir, post, &posting));
+  if (!line.dryRun) FILEROLL_TRY(PreparePost(ctx, node.supportDir, reports, post, &posting));
   FILEROLL_TRY(LoadBorders(env, ctx.borders, ctx.SupportFile(kBordersFileName)));
+  for (RunReport& report : reports) report.ctx.borders = ctx.borders;
 
   // Folders that cannot be listed fail the run before the seen-list is
   // touched: a typo must not pass for a quiet week.
@@ -179,20 +223,38 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   }
   outcome.areas = AreaCount(entries);
   place = "report";
+  SelectEntries(entries, reports, &outcome.nowhere);
   // A dry run holds no lock by now, and leaves every file as it is.
   if (!line.dryRun) commit.RemoveLeftovers(seen, ctx.paths.supportDir);
-  ReportFile report(ctx.paths.outPutName);
-  if (posting) report.KeepCopy();
-  if (toConsole) {
-    report.CreateOn(ConsoleReport(console));
-  } else {
-    FILEROLL_TRY(report.Create(env));
+  std::vector<ReportFile*> written;
+  std::vector<Announcement> announcements;
+  for (RunReport& report : reports) {
+    const EntryList& taken = report.Entries(entries);
+    report.files = FileCount(taken);
+    report.areaCount = AreaCount(taken);
+    if (report.files == 0) continue;
+    report.file = std::make_unique<ReportFile>(report.path);
+    if (posting && !report.posts.empty()) report.file->KeepCopy();
+    if (line.dryRun || (report.group.empty() && toConsole)) {
+      report.file->CreateOn(ConsoleReport(console));
+    } else if (report.path.empty()) {
+      report.file->CreateOn(PostOnlyReport());
+    } else {
+      FILEROLL_TRY(report.file->Create(env));
+    }
+    FILEROLL_TRY(WriteReport(report.ctx, taken, descriptions, *tics, *report.file));
+    written.push_back(report.file.get());
+    if (!posting) continue;
+    for (const Post& each : report.posts) announcements.push_back(Announcement{each, &*report.file->copy()});
   }
-  FILEROLL_TRY(WriteReport(ctx, entries, descriptions, *tics, report));
-  if (line.dryRun) return report.Publish(env);
+  SummarizeReports(reports, outcome);
+  if (line.dryRun) {
+    for (ReportFile* report : written) FILEROLL_TRY(report->Publish(env));
+    return Status::Ok();
+  }
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
-  const Status published = commit.Publish(report, seen, posting ? &*post : nullptr);
+  const Status published = commit.Publish(written, seen, posting ? &*post : nullptr, announcements);
   if (posting) outcome.packet = post->placed();
   return published;
 }
@@ -233,7 +295,10 @@ int Run(int argc, const char* const* argv, Env& env, std::ostream& console, std:
     if (!outcome.finished.empty()) log.Event("posted " + outcome.finished + ", left under way by an earlier run");
     if (!outcome.packet.empty() && outcome.packet != outcome.finished) log.Event("posted " + outcome.packet);
     if (!status.ok()) return Fail(errors, commit.Abandon(status), &log);
-    if (!line.dryRun) log.Event(SummaryText(outcome, line.outPutName));
+    if (!line.dryRun) {
+      log.Event(SummaryText(outcome, line.outPutName));
+      for (const GroupSummary& group : outcome.groups) log.Event(GroupSummaryText(group));
+    }
     return kExitOk;
   } catch (const std::bad_alloc&) {
     (void)commit.Abandon(Status::Failed(reportPath, "out of memory"));

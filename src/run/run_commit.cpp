@@ -1,25 +1,38 @@
 #include "run/run_commit.h"
 
+#include <algorithm>
+
 #include "base/format.h"
 #include "platform/program_path.h"
 #include "run/leftovers.h"
 
 namespace fileroll {
 
+namespace {
+
+bool Written(const std::vector<ReportFile*>& reports, const std::string& path) {
+  return std::any_of(reports.begin(), reports.end(), [&path](const ReportFile* r) { return r->path() == path; });
+}
+
+}  // namespace
+
 void RunCommit::RemoveLeftovers(const SeenList& seen, const std::string& nodeDir) {
   if (!seen.IsOpen()) return;
   // A folder that cannot be listed here fails the report's own steps, with
   // their message.
   if (!toConsole_) RemoveTempFilesOf(env_, outPutName_);
+  for (const std::string& path : groupReports_) RemoveTempFilesOf(env_, path);
   RemoveTempFilesOf(env_, nodeDir, {kSerialFileName, kSerialCopyFileName, kJournalFileName});
 }
 
-Status RunCommit::Publish(ReportFile& report, SeenList& seen, PacketPost* post) {
-  FILEROLL_TRY(report.Publish(env_));
-  if (post == nullptr) return KeptWhenInDoubt(seen.Commit(), seen, nullptr);
+Status RunCommit::Publish(const std::vector<ReportFile*>& reports, SeenList& seen, PacketPost* post,
+                          const std::vector<Announcement>& announcements) {
+  FILEROLL_TRY(RemoveReports(reports));
+  for (ReportFile* report : reports) FILEROLL_TRY(report->Publish(env_));
+  if (post == nullptr || announcements.empty()) return KeptWhenInDoubt(seen.Commit(), seen, nullptr);
   AppendPlan plan;
   FILEROLL_TRY(seen.PlanCommit(&plan));
-  FILEROLL_TRY(post->Stage(*report.copy(), plan));
+  FILEROLL_TRY(post->Stage(announcements, plan));
   FILEROLL_TRY(KeptWhenInDoubt(seen.Commit(plan), seen, post));
   post->Committed();
   keepReport_ = true;
@@ -38,24 +51,35 @@ Status RunCommit::KeptWhenInDoubt(Status appended, const SeenList& seen, PacketP
 }
 
 Status RunCommit::NothingNew(SeenList& seen) {
-  bool removed = false;
-  FILEROLL_TRY(RemoveReport(&removed));
-  // Gone for good before the seen-list grows, like a new report is there
-  // for good.
-  if (removed) FILEROLL_TRY(env_.SyncFolder(FolderOf(outPutName_)).Of(outPutName_).About("cannot remove report "));
+  FILEROLL_TRY(RemoveReports({}));
   return seen.Commit();
 }
 
 Status RunCommit::Abandon(Status failure) {
   bool removed = false;
-  if (!failure.IsLocked() && !keepReport_) (void)RemoveReport(&removed);
+  if (failure.IsLocked() || keepReport_) return failure;
+  if (!toConsole_) (void)RemoveReport(outPutName_, &removed);
+  for (const std::string& path : groupReports_) (void)RemoveReport(path, &removed);
   return failure;
 }
 
-Status RunCommit::RemoveReport(bool* removed) {
+// Gone for good before the seen-list grows, like a new report is there
+// for good.
+Status RunCommit::RemoveReports(const std::vector<ReportFile*>& kept) {
+  std::vector<std::string> paths = groupReports_;
+  if (!toConsole_) paths.insert(paths.begin(), outPutName_);
+  for (const std::string& path : paths) {
+    if (Written(kept, path)) continue;
+    bool removed = false;
+    FILEROLL_TRY(RemoveReport(path, &removed));
+    if (removed) FILEROLL_TRY(env_.SyncFolder(FolderOf(path)).Of(path).About("cannot remove report "));
+  }
+  return Status::Ok();
+}
+
+Status RunCommit::RemoveReport(const std::string& path, bool* removed) {
   *removed = false;
-  if (toConsole_) return Status::Ok();
-  const Status status = env_.RemoveFile(outPutName_);
+  const Status status = env_.RemoveFile(path);
   *removed = status.ok();
   if (status.IsNotFound()) return Status::Ok();
   return status.About("cannot remove report ");

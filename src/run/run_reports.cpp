@@ -1,0 +1,137 @@
+#include "run/run_reports.h"
+
+#include "config/settings.h"
+#include "platform/program_path.h"
+
+namespace fileroll {
+
+namespace {
+
+// The group's own values over the node-wide ones.
+Settings GroupSettingsOf(const Settings& node, const GroupSettings& group) {
+  Settings s = node;
+  s.groups.clear();
+  s.areas.reset();
+  if (group.view) s.view = *group.view;
+  s.headerTemplate = group.headerTemplate;
+  s.endTemplate = group.endTemplate;
+  s.showTicOrigin = group.showTicOrigin;
+  s.packet.echo = group.echo;
+  if (group.from) s.packet.from = *group.from;
+  if (group.to) s.packet.to = *group.to;
+  if (group.subject) s.packet.subject = *group.subject;
+  if (group.origin) {
+    s.packet.origin = *group.origin;
+    s.packet.given.set(static_cast<std::size_t>(PacketKey::kOrigin));
+  }
+  return s;
+}
+
+Status GroupFailure(const std::string& settingsPath, const std::string& group, const std::string& problem) {
+  return Status::Failed(settingsPath, "group " + group + ": " + problem);
+}
+
+Status CheckTemplate(const RunContext& ctx, const std::string& settingsPath, const GroupSettings& group,
+                     const char* key, const std::string& name) {
+  if (name.empty()) return Status::Ok();
+  const std::string path = IsAbsolutePath(name) ? name : ctx.SupportFile(name.c_str());
+  std::unique_ptr<SequentialFile> file;
+  const Status there = ctx.env->OpenForReading(path, &file);
+  if (there.IsNotFound()) return GroupFailure(settingsPath, group.name, std::string(key) + " " + name + " is not there");
+  return there;
+}
+
+// The report file's path through links, made absolute so that two names of
+// one file compare equal.
+Status ResolvedReport(Env& env, const std::string& path, std::string* resolved) {
+  const Status target = env.WriteTarget(path, resolved);
+  if (!target.ok() && !target.IsNotFound()) {
+    if (target.IsAbsent()) return Status::Failed(path, "not a regular file");
+    return target;
+  }
+  if (!target.ok()) *resolved = path;
+  if (IsAbsolutePath(*resolved)) return Status::Ok();
+  std::string current;
+  FILEROLL_TRY(env.CurrentFolder(&current));
+  *resolved = InFolder(current, *resolved);
+  return Status::Ok();
+}
+
+// The report `path` (resolved) is already the file of an earlier report.
+Status CheckOwnFile(Env& env, const std::vector<RunReport>& reports, const std::vector<std::string>& resolved,
+                    const std::string& path, std::string* clash) {
+  clash->clear();
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    if (resolved[i].empty()) continue;
+    bool same = resolved[i] == path;
+    if (!same) {
+      const Status compared = env.SameFile(resolved[i], path, &same);
+      if (!compared.ok() && !compared.IsNotFound()) return compared;
+    }
+    if (same) {
+      *clash = reports[i].group.empty() ? "the node-wide report" : "the report of group " + reports[i].group;
+      return Status::Ok();
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status PlanReports(const RunContext& ctx, const std::string& settingsPath, const std::string& reportPath,
+                   std::vector<RunReport>* reports) {
+  Env& env = *ctx.env;
+  reports->clear();
+  std::vector<std::string> resolved;
+  RunReport& node = reports->emplace_back();
+  node.ctx = ctx;
+  node.path = reportPath;
+  node.areas = ctx.settings.areas;
+  node.ctx.settings.groups.clear();
+  node.ctx.settings.areas.reset();
+  resolved.emplace_back();
+  if (!ctx.settings.groups.empty() && reportPath != "-") FILEROLL_TRY(ResolvedReport(env, reportPath, &resolved.back()));
+  for (const GroupSettings& group : ctx.settings.groups) {
+    FILEROLL_TRY(CheckTemplate(ctx, settingsPath, group, "HEADERTPL", group.headerTemplate));
+    FILEROLL_TRY(CheckTemplate(ctx, settingsPath, group, "ENDTPL", group.endTemplate));
+    std::string path;
+    if (!group.reportFile.empty()) {
+      FILEROLL_TRY(ResolvedReport(env, group.reportFile, &path).About("group " + group.name + ": cannot create report "));
+      std::string clash;
+      FILEROLL_TRY(CheckOwnFile(env, *reports, resolved, path, &clash));
+      if (!clash.empty()) {
+        return GroupFailure(settingsPath, group.name, "REPORT " + group.reportFile + " is also " + clash);
+      }
+    }
+    RunReport& report = reports->emplace_back();
+    report.group = group.name;
+    report.ctx = ctx;
+    report.ctx.settings = GroupSettingsOf(ctx.settings, group);
+    report.path = path;
+    report.areas = group.areas;
+    resolved.push_back(path);
+  }
+  return Status::Ok();
+}
+
+void SelectEntries(const EntryList& all, std::vector<RunReport>& reports, std::int64_t* nowhere) {
+  *nowhere = 0;
+  std::vector<bool> takes(reports.size(), true);
+  for (RunReport& report : reports) report.selected.Reset();
+  // The entries of an area stand together: each area is matched once.
+  for (std::int64_t k = 0; k < all.Count(); ++k) {
+    const FileEntry& entry = all.At(k);
+    const bool newArea = k == 0 || entry.area != all.At(k - 1).area;
+    bool taken = false;
+    for (std::size_t r = 0; r < reports.size(); ++r) {
+      RunReport& report = reports[r];
+      if (newArea) takes[r] = !report.areas || report.areas->Takes(entry.area);
+      if (!takes[r]) continue;
+      taken = true;
+      if (report.areas) report.selected.Add(entry);
+    }
+    if (!taken) ++*nowhere;
+  }
+}
+
+}  // namespace fileroll
