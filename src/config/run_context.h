@@ -7,6 +7,7 @@
 #include "config/borders.h"
 #include "config/settings.h"
 #include "platform/env.h"
+#include "platform/program_path.h"
 
 namespace fileroll {
 
@@ -26,6 +27,12 @@ struct RunContext {
 
   // A support file is looked for in the support folder.
   std::string SupportFile(const char* name) const { return paths.supportDir + name; }
+  // A template the settings name, in the support folder unless absolute;
+  // `standard` when they name none.
+  std::string TemplateFile(const std::string& named, const char* standard) const {
+    if (named.empty()) return SupportFile(standard);
+    return IsAbsolutePath(named) ? named : SupportFile(named.c_str());
+  }
 };
 
 // The three arguments made into paths; the folders gain a final separator.

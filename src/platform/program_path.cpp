@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -96,6 +97,31 @@ std::string InFolder(const std::string& current, const std::string& path) {
   if (fromRoot && current.size() >= 2 && current[1] == ':') return current.substr(0, 2) + path;
 #endif
   return IsAbsolutePath(path) ? path : current + path;
+}
+
+}  // namespace fileroll
+
+namespace fileroll {
+
+std::string LexicallyNormal(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t rootEnd = 0;
+  while (rootEnd < path.size() && (IsPathSeparator(path[rootEnd]) || (rootEnd == 1 && path[1] == ':'))) ++rootEnd;
+  if (rootEnd == 0 && path.size() >= 2 && path[1] == ':') rootEnd = 2;
+  std::string normal = path.substr(0, rootEnd);
+  for (std::size_t at = rootEnd; at < path.size();) {
+    std::size_t end = at;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    const std::string part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) normal += (i == 0 ? "" : std::string(1, kSeparator)) + parts[i];
+  return normal;
 }
 
 }  // namespace fileroll

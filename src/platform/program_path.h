@@ -40,4 +40,9 @@ bool IsAbsolutePath(const std::string& path);
 // from the root of the drive ("\\pkt") gains the drive of `current`.
 std::string InFolder(const std::string& current, const std::string& path);
 
+// An absolute path without empty, "." and ".." steps ("/a/./b/../c" is
+// "/a/c"), so that two names of one place compare equal; links are not
+// followed.
+std::string LexicallyNormal(const std::string& path);
+
 }  // namespace fileroll

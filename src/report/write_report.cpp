@@ -39,7 +39,7 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
   PassState state;
   out.UseCharset(ctx.settings.reportCharset);
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
-  FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env},
+  FILEROLL_TRY(WriteTemplate(ctx.TemplateFile(ctx.settings.headerTemplate, kHeaderFileName), HeaderMacros(), MacroValues{*ctx.env},
                              mapSoftChars, out));
   out.MarkHeaderEnd();
   if (ctx.settings.view == 0) {
@@ -48,7 +48,7 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
     FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc));
   }
   out.MarkEndStart();
-  FILEROLL_TRY(WriteTemplate(ctx.SupportFile(kEndFileName), EndMacros(),
+  FILEROLL_TRY(WriteTemplate(ctx.TemplateFile(ctx.settings.endTemplate, kEndFileName), EndMacros(),
                              MacroValues{*ctx.env, state.totalFiles, state.totalBytes}, mapSoftChars, out));
   return out.Finish();
 }

@@ -34,38 +34,41 @@ Status GroupFailure(const std::string& settingsPath, const std::string& group, c
 Status CheckTemplate(const RunContext& ctx, const std::string& settingsPath, const GroupSettings& group,
                      const char* key, const std::string& name) {
   if (name.empty()) return Status::Ok();
-  const std::string path = IsAbsolutePath(name) ? name : ctx.SupportFile(name.c_str());
+  const std::string path = ctx.TemplateFile(name, "");
   std::unique_ptr<SequentialFile> file;
   const Status there = ctx.env->OpenForReading(path, &file);
   if (there.IsNotFound()) return GroupFailure(settingsPath, group.name, std::string(key) + " " + name + " is not there");
   return there;
 }
 
-// The report file's path through links, made absolute so that two names of
-// one file compare equal.
-Status ResolvedReport(Env& env, const std::string& path, std::string* resolved) {
-  const Status target = env.WriteTarget(path, resolved);
-  if (!target.ok() && !target.IsNotFound()) {
-    if (target.IsAbsent()) return Status::Failed(path, "not a regular file");
-    return target;
+// The file a report at `path` is written to (through links), and the key
+// that two names of one file share: absolute, without "." and "..".
+Status ReportTargetOf(Env& env, const std::string& path, std::string* target, std::string* key) {
+  const Status found = env.WriteTarget(path, target);
+  if (!found.ok() && !found.IsNotFound()) {
+    if (found.IsAbsent()) return Status::Failed(path, "not a regular file");
+    return found;
   }
-  if (!target.ok()) *resolved = path;
-  if (IsAbsolutePath(*resolved)) return Status::Ok();
-  std::string current;
-  FILEROLL_TRY(env.CurrentFolder(&current));
-  *resolved = InFolder(current, *resolved);
+  if (!found.ok()) *target = path;
+  *key = *target;
+  if (!IsAbsolutePath(*key)) {
+    std::string current;
+    FILEROLL_TRY(env.CurrentFolder(&current));
+    *key = InFolder(current, *key);
+  }
+  *key = LexicallyNormal(*key);
   return Status::Ok();
 }
 
-// The report `path` (resolved) is already the file of an earlier report.
-Status CheckOwnFile(Env& env, const std::vector<RunReport>& reports, const std::vector<std::string>& resolved,
-                    const std::string& path, std::string* clash) {
+// The report of `key` is already the file of an earlier report (`keys`).
+Status CheckOwnFile(Env& env, const std::vector<RunReport>& reports, const std::vector<std::string>& keys,
+                    const std::string& key, std::string* clash) {
   clash->clear();
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    if (resolved[i].empty()) continue;
-    bool same = resolved[i] == path;
+    if (keys[i].empty()) continue;
+    bool same = keys[i] == key;
     if (!same) {
-      const Status compared = env.SameFile(resolved[i], path, &same);
+      const Status compared = env.SameFile(keys[i], key, &same);
       if (!compared.ok() && !compared.IsNotFound()) return compared;
     }
     if (same) {
@@ -90,15 +93,18 @@ Status PlanReports(const RunContext& ctx, const std::string& settingsPath, const
   node.ctx.settings.groups.clear();
   node.ctx.settings.areas.reset();
   resolved.emplace_back();
-  if (!ctx.settings.groups.empty() && reportPath != "-") FILEROLL_TRY(ResolvedReport(env, reportPath, &resolved.back()));
+  if (!ctx.settings.groups.empty() && reportPath != "-") {
+    std::string target;
+    FILEROLL_TRY(ReportTargetOf(env, reportPath, &target, &resolved.back()));
+  }
   for (const GroupSettings& group : ctx.settings.groups) {
     FILEROLL_TRY(CheckTemplate(ctx, settingsPath, group, "HEADERTPL", group.headerTemplate));
     FILEROLL_TRY(CheckTemplate(ctx, settingsPath, group, "ENDTPL", group.endTemplate));
-    std::string path;
+    std::string path, key;
     if (!group.reportFile.empty()) {
-      FILEROLL_TRY(ResolvedReport(env, group.reportFile, &path).About("group " + group.name + ": cannot create report "));
+      FILEROLL_TRY(ReportTargetOf(env, group.reportFile, &path, &key).About("group " + group.name + ": cannot create report "));
       std::string clash;
-      FILEROLL_TRY(CheckOwnFile(env, *reports, resolved, path, &clash));
+      FILEROLL_TRY(CheckOwnFile(env, *reports, resolved, key, &clash));
       if (!clash.empty()) {
         return GroupFailure(settingsPath, group.name, "REPORT " + group.reportFile + " is also " + clash);
       }
@@ -109,7 +115,7 @@ Status PlanReports(const RunContext& ctx, const std::string& settingsPath, const
     report.ctx.settings = GroupSettingsOf(ctx.settings, group);
     report.path = path;
     report.areas = group.areas;
-    resolved.push_back(path);
+    resolved.push_back(key);
   }
   return Status::Ok();
 }

@@ -1,4 +1,5 @@
-// The post into an echo, swept on nodes of several shapes: the machine
+// The post into an echo (and, on a node with announce groups, into each
+// group's echo and netmail), swept on nodes of several shapes: the machine
 // stopped after every call a run makes, every call failed in turn, and the
 // process killed after every call with a tosser taking the packets between
 // runs.
@@ -73,6 +74,10 @@ const Shape kShapes[] = {
     {"nothing new but a hidden TIC", {.seen = Lines({"OLD"}), .newTics = 0}},
     {"renamed in two steps", {.seen = Lines({"OLD"}), .renameInTwoSteps = true}},
     {"a second run after a post", {.seen = Lines({"OLD"})}, Before::kPosted, 2},
+    {"three groups: two echoes and a netmail", {.seen = Lines({"OLD"}), .groups = true}},
+    {"three groups, no seen-list yet, split into parts", {.newTics = 24, .msgSize = "4096", .groups = true}},
+    {"three groups, after a kill between the append and the packet's name", {.seen = Lines({"OLD"}), .groups = true},
+     Before::kAppended, 2, true, 1, false},
     // The swept run finishes the killed run's post first: the rows above
     // already sweep a run that finishes a post from every state.
     {"after a kill between the append and the packet's name", {.seen = Lines({"OLD"})}, Before::kAppended, 2,
@@ -100,6 +105,28 @@ std::vector<std::string> Announced(const Shape& shape) {
   return files;
 }
 const char* const kNeverAnnounced[] = {"SECRET.ZIP", "LATE.ZIP"};
+
+bool InNodelist(const std::string& file) { return file.starts_with("NEW") && std::stoi(file.substr(3, 4)) % 2 == 0; }
+
+// Where the node posts, and which files each audience takes.
+struct Audience {
+  std::string name;
+  bool (*takes)(const std::string& file);
+};
+std::vector<Audience> Audiences(const Shape& shape) {
+  std::vector<Audience> audiences{{"AREA:NEWFILES", [](const std::string&) { return true; }}};
+  if (!shape.node.groups) return audiences;
+  audiences.push_back({"AREA:NODES.FILES", InNodelist});
+  audiences.push_back({"AREA:TOOLS.FILES", [](const std::string& file) { return !InNodelist(file); }});
+  audiences.push_back({std::string("netmail to ") + testing::kPointName, [](const std::string&) { return true; }});
+  return audiences;
+}
+
+// The report files of the node.
+std::vector<std::string> Reports(const Shape& shape) {
+  if (!shape.node.groups) return {kNodeReport};
+  return {kNodeReport, testing::kNodesReport, testing::kPointReport};
+}
 
 // The node as the swept run finds it.
 void Prepare(FakeEnv& env, const Shape& shape) {
@@ -134,10 +161,13 @@ void ExpectPostedOnce(const FakeEnv& env, const Shape& shape, std::vector<testin
   }
   std::vector<testing::FtnMessage> messages = std::move(tossed);
   for (testing::FtnMessage& m : testing::PostedMessages(env)) messages.push_back(std::move(m));
-  for (const std::string& file : files) {
-    EXPECT_EQ(testing::LinesWith(messages, file), 1u) << file;
-    EXPECT_EQ(testing::SeenCount(env, BaseOf(file)), 1u) << file;
+  for (const Audience& audience : Audiences(shape)) {
+    const std::vector<testing::FtnMessage> its = testing::To(messages, audience.name);
+    for (const std::string& file : files) {
+      EXPECT_EQ(testing::LinesWith(its, file), audience.takes(file) ? 1u : 0u) << file << " in " << audience.name;
+    }
   }
+  for (const std::string& file : files) EXPECT_EQ(testing::SeenCount(env, BaseOf(file)), 1u) << file;
   for (const char* never : kNeverAnnounced) EXPECT_EQ(testing::LinesWith(messages, never), 0u);
   std::set<std::string> msgids;
   for (const testing::FtnMessage& m : messages) msgids.insert(testing::Msgid(m));
@@ -195,8 +225,8 @@ Found Look(const FakeEnv& env, const Shape& shape) {
 // A failed run that had not appended: no report, the seen-list as found,
 // none of its own TICs posted, nothing of its own staged or journalled (it
 // may have finished the post it found).
-void ExpectNothingOfItsOwn(const FakeEnv& env, const Found& found) {
-  EXPECT_FALSE(env.Exists(kNodeReport)) << "a report was left";
+void ExpectNothingOfItsOwn(const FakeEnv& env, const Shape& shape, const Found& found) {
+  for (const std::string& report : Reports(shape)) EXPECT_FALSE(env.Exists(report)) << "a report was left: " << report;
   EXPECT_EQ(env.ReadFile(kNodeSeen).value_or(""), found.seen);
   const std::vector<testing::FtnMessage> messages = testing::PostedMessages(env);
   for (const std::string& file : found.unrecorded) {
@@ -231,7 +261,7 @@ Replayed Replay(FakeEnv& env, const Shape& shape, const std::vector<Disturbance>
 
 struct Undisturbed {
   std::vector<FakeEnv::Call> calls;
-  std::string report;
+  std::vector<std::optional<std::string>> reports;  // of Reports(shape)
   std::string seen;
   bool posts = false;  // it posts TICs of its own
 };
@@ -241,7 +271,9 @@ Undisturbed MeasureUndisturbed(const Shape& shape) {
   const Replayed run = Replay(env, shape, {Disturbance{}});
   EXPECT_EQ(run.run.exitCode, 0) << run.run.errors;
   ExpectPostedOnce(env, shape);
-  return Undisturbed{run.calls, env.ReadFile(kNodeReport).value_or(""), env.ReadFile(kNodeSeen).value_or(""),
+  std::vector<std::optional<std::string>> reports;
+  for (const std::string& report : Reports(shape)) reports.push_back(env.ReadFile(report));
+  return Undisturbed{run.calls, reports, env.ReadFile(kNodeSeen).value_or(""),
                      shape.posting && !run.found.unrecorded.empty()};
 }
 
@@ -329,7 +361,7 @@ TEST_P(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePack
       EXPECT_TRUE(OneLine(failed.run.errors)) << failed.run.errors;
       if (seen == failed.found.seen) {
         ++failedBefore;
-        ExpectNothingOfItsOwn(env, failed.found);
+        ExpectNothingOfItsOwn(env, shape, failed.found);
         RunUndisturbed(env);
         ExpectPostedOnce(env, shape);
         continue;
@@ -337,7 +369,9 @@ TEST_P(PacketSweep, AFailedCallChangesNothingBeforeTheAppendAndDelaysOnlyThePack
       // After the commit point: the run is done but for its packet.
       ++failedAfter;
       EXPECT_TRUE(failed.run.errors.starts_with("fileroll: cannot post ")) << failed.run.errors;
-      EXPECT_EQ(env.ReadFile(kNodeReport), undisturbed.report);
+      for (std::size_t i = 0; i < Reports(shape).size(); ++i) {
+        EXPECT_EQ(env.ReadFile(Reports(shape)[i]), undisturbed.reports[i]) << Reports(shape)[i];
+      }
       EXPECT_EQ(seen, undisturbed.seen);
       RunUndisturbed(env);
       ExpectPostedOnce(env, shape);

@@ -40,6 +40,13 @@ void WriteNodeSettings(FakeEnv& env, const PacketNodeShape& shape, bool posting)
   if (posting) settings += Lines({"PKTDIR /node/pkt"});
   settings += Lines({"ECHO NEWFILES", "ADDRESS 2:5020/1234", "ORIGIN Test node"});
   if (!shape.msgSize.empty()) settings += Lines({"MSGSIZE " + shape.msgSize});
+  if (shape.groups) {
+    settings += Lines({"GROUP NODES", "AREAS NODELIST", "ECHO NODES.FILES", std::string("REPORT ") + kNodesReport,
+                       "ENDGROUP", "GROUP TOOLS", "AREAS * !nodelist", "ECHO TOOLS.FILES", "SUBJECT New tools",
+                       "VIEW 3", "GROUP POINT", "AREAS NODELIST UTILS",
+                       std::string("NETMAIL ") + kPointAddress + " " + kPointName,
+                       std::string("REPORT ") + kPointReport, "VIEW 0"});
+  }
   env.WriteFile("/node/fileroll.cfg", settings);
 }
 
@@ -56,6 +63,10 @@ void MakePacketNode(FakeEnv& env, const PacketNodeShape& shape) {
   env.WriteFile("/node/dontshow.fch", Lines({"PRIVATE"}));
   if (!shape.seen.empty()) env.WriteFile(kNodeSeen, shape.seen);
   env.WriteFile(kNodeReport, "last week's report");
+  if (shape.groups) {
+    env.WriteFile(kNodesReport, "last week's report");
+    env.WriteFile(kPointReport, "last week's report");
+  }
   if (shape.oldTics) {
     Tic(env, "OLD", "UTILS", "OLD.ZIP");
     env.WriteFile("/node/files/OLD.ZIP", "1234");
@@ -93,6 +104,19 @@ std::vector<std::string> PktDirNames(const FakeEnv& env, const std::string& suff
     if (name.ends_with(suffix)) names.push_back(name);
   }
   return names;
+}
+
+std::string Audience(const FtnMessage& message) {
+  if (!message.lines.empty() && message.lines.front().starts_with("AREA:")) return message.lines.front();
+  return "netmail to " + message.to;
+}
+
+std::vector<FtnMessage> To(const std::vector<FtnMessage>& messages, const std::string& audience) {
+  std::vector<FtnMessage> to;
+  for (const FtnMessage& m : messages) {
+    if (Audience(m) == audience) to.push_back(m);
+  }
+  return to;
 }
 
 std::vector<FtnMessage> PostedMessages(const FakeEnv& env) {

@@ -25,7 +25,16 @@ struct PacketNodeShape {
   std::string msgSize{};  // MSGSIZE, when not empty
   bool oldTics = true;    // the TICs seen, hidden and held below
   bool renameInTwoSteps = false;  // a file system without a one-step rename (see FakeEnv)
+  bool groups = false;  // the announce groups below, beside the node-wide post
 };
+
+// The groups of a node with `groups`: NODES takes NODELIST into its echo and
+// a report file; TOOLS every area but NODELIST into its echo only; POINT
+// both areas into a netmail to a point and a report file.
+inline constexpr char kNodesReport[] = "/node/out/nodes.txt";
+inline constexpr char kPointReport[] = "/node/out/point.txt";
+inline constexpr char kPointAddress[] = "2:5020/1234.7";
+inline constexpr char kPointName[] = "Point Sysop";
 
 // The node: fileroll.cfg with the view and PKTDIR, ECHO and ADDRESS; the
 // templates; a TIC already seen (OLD), one in a hidden area (SECRET), one
@@ -52,6 +61,12 @@ std::size_t SeenCount(const FakeEnv& env, const std::string& name);
 
 // The names in PKTDIR ending in `suffix`, sorted.
 std::vector<std::string> PktDirNames(const FakeEnv& env, const std::string& suffix);
+// Where a message went: "AREA:<tag>" for an echo's, "netmail to <name>"
+// for a netmail.
+std::string Audience(const FtnMessage& message);
+// The messages of `messages` that went to `audience`.
+std::vector<FtnMessage> To(const std::vector<FtnMessage>& messages, const std::string& audience);
+
 // The messages of every *.pkt in PKTDIR, in the order of their names. A
 // file there that is no whole packet fails the calling test.
 std::vector<FtnMessage> PostedMessages(const FakeEnv& env);
