@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 5
 BENCH_DATA ?= $(BUILD_DIR)/bench-data
 
-.PHONY: all build program test soak demo install deb windows windows-test valgrind fuzz clean bench bench-build \
+.PHONY: all build program test soak demo demo-groups install deb windows windows-test valgrind fuzz clean bench bench-build \
 	bench-large bench-smoke
 
 all: build
@@ -39,6 +39,11 @@ soak: $(BUILD_DIR)/CMakeCache.txt
 
 demo: program
 	sh examples/run-demo.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo
+
+# The example hub: three announce groups, their reports, and the messages
+# crashmail tosses from the run's packet.
+demo-groups: program
+	sh examples/run-demo-groups.sh $(BUILD_DIR)/fileroll $(BUILD_DIR)/demo-groups
 
 # Every test, with each run of the program under valgrind: a leak or an
 # invalid access changes its exit code. An address-space limit leaves
