@@ -61,12 +61,18 @@ void ApplyPacketSettingLine(PacketSettings& s, std::string_view rawLine) {
   }
 }
 
+std::string EchoTagProblem(std::string_view echo) {
+  if (echo.find(' ') != std::string::npos) return Quoted("ECHO", echo) + " is not one word";
+  if (echo.size() > kMaxEchoTag) return "ECHO is longer than " + std::to_string(kMaxEchoTag) + " bytes";
+  return {};
+}
+
 Status CheckPacketSettings(const PacketSettings& s, Charset charset, Post* post,
-                           std::size_t* msgSize) {
+                           std::size_t* msgSize, bool echoOptional) {
   if (s.pktDir.empty()) return Bad("PKTDIR has no folder");
-  if (s.echo.empty()) return Bad("ECHO is required with PKTDIR");
-  if (s.echo.find(' ') != std::string::npos) return Bad(Quoted("ECHO", s.echo) + " is not one word");
-  if (s.echo.size() > kMaxEchoTag) return Bad("ECHO is longer than " + std::to_string(kMaxEchoTag) + " bytes");
+  if (s.echo.empty() && !echoOptional) return Bad("ECHO is required with PKTDIR");
+  const std::string badEcho = EchoTagProblem(s.echo);
+  if (!badEcho.empty()) return Bad(badEcho);
   if (s.address.empty()) return Bad("ADDRESS is required with PKTDIR");
   const auto address = ParseFtnAddress(s.address);
   if (!address) return Bad(Quoted("ADDRESS", s.address) + " is not zone:net/node[.point]");

@@ -59,8 +59,14 @@ void ApplyPacketSettingLine(PacketSettings& settings, std::string_view rawLine);
 // of: `post` gets the address, echo, names, subject, origin and password,
 // the texts in `charset`, the report's set (TypedText), and cut to their
 // fields, and `msgSize` the MSGSIZE number. A failure names the key:
-// "fileroll.cfg: ECHO is required with PKTDIR".
+// "fileroll.cfg: ECHO is required with PKTDIR". With `echoOptional` (when
+// announce groups post on their own) a missing ECHO is no failure: `post`
+// then has no echo, and the node-wide report is not posted.
 Status CheckPacketSettings(const PacketSettings& settings, Charset charset, Post* post,
-                           std::size_t* msgSize);
+                           std::size_t* msgSize, bool echoOptional = false);
+
+// Why `echo` cannot be an echo tag (ECHO "A B" is not one word, ECHO is
+// longer than 79 bytes), or "" when it can.
+std::string EchoTagProblem(std::string_view echo);
 
 }  // namespace fileroll

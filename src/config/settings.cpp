@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "platform/line_reader.h"
 #include "base/text.h"
+#include "config/settings_reader.h"
 
 namespace fileroll {
 
@@ -13,10 +14,7 @@ namespace {
 // VIEW, HEADER and CSIZE take a missing or invalid number as 0.
 std::int32_t NumberOrZero(std::string_view value) { return ParseNumber(value).value; }
 
-void SetView(Settings& s, std::string_view value, std::string_view) {
-  s.view = static_cast<std::uint8_t>(NumberOrZero(value));
-  if (s.view > 3) s.view = 1;
-}
+void SetView(Settings& s, std::string_view value, std::string_view) { s.view = ViewOf(value); }
 
 void SetHeaderStyle(Settings& s, std::string_view value, std::string_view) {
   s.headerStyle = static_cast<std::uint8_t>(NumberOrZero(value));
@@ -88,6 +86,11 @@ constexpr SettingKey kKeys[] = {
 
 }  // namespace
 
+std::uint8_t ViewOf(std::string_view value) {
+  const auto view = static_cast<std::uint8_t>(NumberOrZero(value));
+  return view > 3 ? 1 : view;
+}
+
 std::span<const SettingKey> SettingKeys() { return kKeys; }
 
 void ApplySettingLine(Settings& s, std::string_view rawLine) {
@@ -115,13 +118,11 @@ Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::
   std::unique_ptr<SequentialFile> file;
   FILEROLL_TRY(env.OpenForReading(path, &file));
   console << kLineEnd;
-  LineReader reader(*file);
-  std::string_view line;
-  while (reader.Next(line)) {
-    ApplySettingLine(settings, line);
-    ApplyPacketSettingLine(settings.packet, line);
-  }
-  FILEROLL_TRY(reader.status());
+  LineReader lines(*file);
+  SettingsReader reader(settings);
+  for (std::string_view line; lines.Next(line);) reader.Read(line);
+  FILEROLL_TRY(lines.status());
+  FILEROLL_TRY(FirstFailure(path, reader.Finish()));
   return CheckSettingValues(settings).Of(path);
 }
 

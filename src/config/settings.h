@@ -77,6 +77,10 @@ struct SettingKey {
   std::string (*show)(const Settings& settings);
 };
 
+// The layout a VIEW value (its first word) gives: 0 to 3, 1 for a larger
+// number, 0 for none.
+std::uint8_t ViewOf(std::string_view value);
+
 // The keys of the report and its admission (the packet's are PacketKey's).
 std::span<const SettingKey> SettingKeys();
 
@@ -87,11 +91,13 @@ void ApplySettingLine(Settings& settings, std::string_view line);
 // cannot take: a last CHARSET line that names no known set.
 Status CheckSettingValues(const Settings& settings);
 
-// Reads the settings file at `path` into `settings`. When it opens, one empty
-// line (CR LF) goes to the console before the first line is read, so a sysop
-// can tell that the file was found. A file that is not there (IsAbsent)
-// leaves the settings as they were; one whose lines leave a value that
-// CheckSettingValues refuses fails, told of `path`.
+// Reads the settings file at `path` into `settings` (its announce groups
+// through SettingsReader). When it opens, one empty line (CR LF) goes to
+// the console before the first line is read, so a sysop can tell that the
+// file was found. A file that is not there (IsAbsent) leaves the settings
+// as they were; one with a line or a group a run cannot take, or whose
+// lines leave a value that CheckSettingValues refuses, fails, told of
+// `path` (FirstFailure).
 Status LoadSettings(Env& env, Settings& settings, const std::string& path, std::ostream& console);
 
 }  // namespace fileroll

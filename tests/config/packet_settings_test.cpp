@@ -120,6 +120,28 @@ TEST(PacketSettings, FailuresNameTheKey) {
             "fileroll.cfg: PKTPASSWORD is longer than 8 bytes");
 }
 
+// With announce groups that post, PKTDIR needs no node-wide ECHO; every
+// other check stays.
+TEST(PacketSettings, AnOptionalEchoMayBeMissingButNotBad) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string message;
+  } cases[] = {
+      {{"PKTDIR /in", "ADDRESS 2:5020/1234"}, ""},
+      {{"PKTDIR /in", "ECHO", "ADDRESS 2:5020/1234"}, ""},
+      {{"PKTDIR /in", "ECHO NEW FILES", "ADDRESS 2:5020/1234"}, "fileroll.cfg: ECHO \"NEW FILES\" is not one word"},
+      {{"PKTDIR /in"}, "fileroll.cfg: ADDRESS is required with PKTDIR"},
+  };
+  for (const auto& c : cases) {
+    Post post;
+    std::size_t msgSize = 0;
+    EXPECT_EQ(CheckPacketSettings(Apply(c.lines), Charset::kCp866, &post, &msgSize, true).message(), c.message);
+    if (c.message.empty()) {
+      EXPECT_EQ(post.echo, "");
+    }
+  }
+}
+
 // The post checked with `lines` for a report in `charset`.
 Post Checked(const std::vector<std::string>& lines, Charset charset) {
   Post post;
