@@ -33,6 +33,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/format.h"
 #include "base/status.h"
@@ -43,6 +44,12 @@
 #include "run/journal.h"
 
 namespace fileroll {
+
+// One report to post: into an echo, or as a netmail (post.netmailTo).
+struct Announcement {
+  Post post;
+  const ReportCopy* report;
+};
 
 class PacketPost {
  public:
@@ -60,8 +67,15 @@ class PacketPost {
   // Finishes or undoes that post; called under the seen-list's lock.
   Status Recover(LockedFile& seen);
 
-  // Steps 1 and 2 for the finished report.
+  // Steps 1 and 2 for the finished report, posted as the post given above.
   Status Stage(const ReportCopy& report, const AppendPlan& append);
+  // Steps 1 and 2 for several reports: one packet holds the messages of
+  // every announcement, in order, each report split into parts as its post
+  // has room for, the serials running on across them all. The header is
+  // the first announcement's (the posts share the address, the password
+  // and the time); the serials never fall below the clock of the post
+  // given above. With no announcement nothing is staged.
+  Status Stage(const std::vector<Announcement>& announcements, const AppendPlan& append);
   // The append (step 3) succeeded: the staged packet is committed.
   void Committed() { keep_ = true; }
   // The append failed and its undo too: the journal and the staged packet
