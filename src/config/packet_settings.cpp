@@ -67,12 +67,12 @@ std::string EchoTagProblem(std::string_view echo) {
   return {};
 }
 
-Status CheckPacketSettings(const PacketSettings& s, Charset charset, Post* post,
-                           std::size_t* msgSize, bool echoOptional) {
+std::string PostText(std::string_view text, std::size_t max, Charset charset) {
+  return std::string(CutBytes(TypedText(text, charset), max, charset));
+}
+
+Status CheckPacketKeys(const PacketSettings& s, Charset charset, Post* post, std::size_t* msgSize) {
   if (s.pktDir.empty()) return Bad("PKTDIR has no folder");
-  if (s.echo.empty() && !echoOptional) return Bad("ECHO is required with PKTDIR");
-  const std::string badEcho = EchoTagProblem(s.echo);
-  if (!badEcho.empty()) return Bad(badEcho);
   if (s.address.empty()) return Bad("ADDRESS is required with PKTDIR");
   const auto address = ParseFtnAddress(s.address);
   if (!address) return Bad(Quoted("ADDRESS", s.address) + " is not zone:net/node[.point]");
@@ -83,19 +83,25 @@ Status CheckPacketSettings(const PacketSettings& s, Charset charset, Post* post,
   }
   // A cut password would only fail at the tosser, so it is refused here.
   if (s.pktPassword.size() > kMaxPassword) return Bad("PKTPASSWORD is longer than 8 bytes");
-
-  const auto typed = [charset](const std::string& text, std::size_t max) {
-    return std::string(CutBytes(TypedText(text, charset), max, charset));
-  };
   post->address = *address;
-  post->echo = s.echo;
-  post->from = typed(s.from, kMaxNameField);
-  post->to = typed(s.to, kMaxNameField);
-  post->subject = typed(s.subject, kMaxSubjectField);
-  post->origin = FitOrigin(TypedText(s.WasGiven(PacketKey::kOrigin) ? s.origin : s.from, charset), *address, charset);
   post->password = s.pktPassword;
   post->charset = charset;
   *msgSize = static_cast<std::size_t>(size.value);
+  return Status::Ok();
+}
+
+Status CheckPacketSettings(const PacketSettings& s, Charset charset, Post* post,
+                           std::size_t* msgSize, bool echoOptional) {
+  if (s.pktDir.empty()) return Bad("PKTDIR has no folder");
+  if (s.echo.empty() && !echoOptional) return Bad("ECHO is required with PKTDIR");
+  const std::string badEcho = EchoTagProblem(s.echo);
+  if (!badEcho.empty()) return Bad(badEcho);
+  FILEROLL_TRY(CheckPacketKeys(s, charset, post, msgSize));
+  post->echo = s.echo;
+  post->from = PostText(s.from, kMaxNameField, charset);
+  post->to = PostText(s.to, kMaxNameField, charset);
+  post->subject = PostText(s.subject, kMaxSubjectField, charset);
+  post->origin = FitOrigin(TypedText(s.WasGiven(PacketKey::kOrigin) ? s.origin : s.from, charset), post->address, charset);
   return Status::Ok();
 }
 

@@ -55,6 +55,15 @@ const std::string& PacketKeyValue(const PacketSettings& settings, PacketKey key)
 // keys are ignored.
 void ApplyPacketSettingLine(PacketSettings& settings, std::string_view rawLine);
 
+// `text` as a post's field holds it: in `charset` (TypedText) and cut to
+// `max` bytes, splitting no character.
+std::string PostText(std::string_view text, std::size_t max, Charset charset);
+
+// Checks the keys of the packet itself, whatever it posts (PKTDIR,
+// ADDRESS, MSGSIZE, PKTPASSWORD): `post` gets the address, the password
+// and `charset`, and `msgSize` the MSGSIZE number. Failures as below.
+Status CheckPacketKeys(const PacketSettings& settings, Charset charset, Post* post, std::size_t* msgSize);
+
 // Checks the settings of an enabled post and gives what the packet is made
 // of: `post` gets the address, echo, names, subject, origin and password,
 // the texts in `charset`, the report's set (TypedText), and cut to their

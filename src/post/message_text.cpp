@@ -60,21 +60,36 @@ void MapUnsafeBytes(std::string& text, Charset charset) {
   }
 }
 
+// "zone:net/node": the form of an INTL kludge, which names no point.
+std::string ZoneNetNode(const FtnAddress& a) { return std::to_string(a.zone) + ':' + FormatNetNode(a); }
+
+// A netmail's addresses (FTS-4001): INTL always, as most tossers write it,
+// so that no reader has to guess the zones; the points apart.
+std::string NetmailKludges(const FtnAddress& to, const FtnAddress& from) {
+  std::string text = "\x01INTL " + ZoneNetNode(to) + ' ' + ZoneNetNode(from) + '\r';
+  if (from.point != 0) text += "\x01" "FMPT " + std::to_string(from.point) + '\r';
+  if (to.point != 0) text += "\x01TOPT " + std::to_string(to.point) + '\r';
+  return text;
+}
+
 }  // namespace
 
 std::string MessageText(const Post& post, std::uint32_t serial, std::string_view lines) {
   const std::string address = FormatFtnAddress(post.address);
   const std::string netNode = FormatNetNode(post.address);
-  std::string text = "AREA:" + post.echo + '\r';
+  std::string text = post.netmailTo ? NetmailKludges(*post.netmailTo, post.address) : "AREA:" + post.echo + '\r';
   text += "\x01MSGID: " + address + ' ' + Serial(serial) + '\r';
   text += "\x01PID: " + std::string(kProgramName) + ' ' + std::string(kProgramVersion) + '\r';
   text += "\x01TZUTC: " + UtcOffset(post.utcOffsetMinutes) + '\r';
   text += "\x01" "CHRS: " + std::string(ChrsKludge(post.charset)) + '\r';
   AppendLines(text, lines);
   text += "---\r";
-  text += std::string(kOriginLead) + post.origin + " (" + address + ")\r";
-  text += "SEEN-BY: " + netNode + '\r';
-  text += "\x01PATH: " + netNode + '\r';
+  // The origin line, SEEN-BY and PATH are echomail's.
+  if (!post.netmailTo) {
+    text += std::string(kOriginLead) + post.origin + " (" + address + ")\r";
+    text += "SEEN-BY: " + netNode + '\r';
+    text += "\x01PATH: " + netNode + '\r';
+  }
   MapUnsafeBytes(text, post.charset);
   return text;
 }

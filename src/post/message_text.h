@@ -1,6 +1,7 @@
-// The echomail text of one message: the AREA line, the kludges, a part of
-// the report, the tear and origin lines, SEEN-BY and PATH. Lines end with
-// CR alone.
+// The text of one message. An echo post's: the AREA line, the kludges, a
+// part of the report, the tear and origin lines, SEEN-BY and PATH. A
+// netmail's: the addressing kludges (INTL, and FMPT and TOPT for points),
+// the same kludges, the part and the tear line. Lines end with CR alone.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,10 @@ constexpr std::uint16_t kPacketType = 2;
 constexpr std::uint16_t kMessageType = 2;
 constexpr std::uint16_t kPointNet = 0xFFFF;
 constexpr std::uint16_t kCapabilities = 0x0001;  // type 2+
+// A netmail's attribute word (FTS-0001): Private, and Local, as it is
+// written on this system.
+constexpr std::uint16_t kPrivate = 0x0001;
+constexpr std::uint16_t kLocal = 0x0100;
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -72,13 +76,16 @@ std::string MessageDate(const LocalTime& t) {
 
 std::string PackedMessage(const Post& post, std::string_view subject, std::string_view text) {
   const FtnAddress& a = post.address;
+  // An echo post is addressed to this node itself; a netmail's points and
+  // zones are in its kludges.
+  const FtnAddress& to = post.netmailTo ? *post.netmailTo : a;
   std::string m;
   PutWord(m, kMessageType);
   PutWord(m, a.node);  // origin
-  PutWord(m, a.node);  // destination
+  PutWord(m, to.node);
   PutWord(m, a.net);
-  PutWord(m, a.net);
-  PutWord(m, 0);  // attribute
+  PutWord(m, to.net);
+  PutWord(m, post.netmailTo ? kPrivate | kLocal : 0);  // attribute
   PutWord(m, 0);  // cost
   m += MessageDate(post.time);
   PutField(m, post.to, kMaxNameField, post.charset);
@@ -89,16 +96,26 @@ std::string PackedMessage(const Post& post, std::string_view subject, std::strin
   return m;
 }
 
-std::string BuildPacket(const Post& post, std::string_view report, const std::vector<Part>& parts,
-                        const std::vector<std::uint32_t>& serials) {
-  assert(serials.size() == parts.size());
-  std::string packet = PacketHeader(post.address, post.time, post.password);
-  for (std::size_t k = 0; k < parts.size(); ++k) {
-    const std::string text = MessageText(post, serials[k], PartLines(report, parts[k]));
-    packet += PackedMessage(post, PartSubject(post.subject, k + 1, parts.size(), post.charset), text);
+std::string BuildPacket(const std::vector<PostParts>& posts, const std::vector<std::uint32_t>& serials) {
+  assert(!posts.empty());
+  const Post& first = posts.front().post;
+  std::string packet = PacketHeader(first.address, first.time, first.password);
+  std::size_t next = 0;
+  for (const PostParts& p : posts) {
+    for (std::size_t k = 0; k < p.parts.size(); ++k, ++next) {
+      assert(next < serials.size());
+      const std::string text = MessageText(p.post, serials[next], PartLines(p.report, p.parts[k]));
+      packet += PackedMessage(p.post, PartSubject(p.post.subject, k + 1, p.parts.size(), p.post.charset), text);
+    }
   }
+  assert(next == serials.size());
   PutWord(packet, 0);
   return packet;
+}
+
+std::string BuildPacket(const Post& post, std::string_view report, const std::vector<Part>& parts,
+                        const std::vector<std::uint32_t>& serials) {
+  return BuildPacket({PostParts{post, report, parts}}, serials);
 }
 
 }  // namespace fileroll

@@ -1,8 +1,9 @@
-// One run's post of the report into an echo: what its packet and every
-// message in it are made of.
+// One run's post of a report into an echo, or as a netmail to one address:
+// what its messages, and the packet that holds them, are made of.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "base/charset.h"
@@ -24,12 +25,15 @@ inline constexpr std::size_t kMaxEchoTag = 79;
 struct Post {
   // From the settings, checked, in the report's set and cut to their fields
   // (the origin to its line).
-  FtnAddress address;  // the packet's and messages' origin and destination
-  std::string echo;
+  FtnAddress address;  // the packet's and messages' origin (and an echo post's destination)
+  std::string echo;    // empty for a netmail
+  // A netmail's destination: a private message to this node or point, To
+  // its addressee's name, with no echo. None: an echo post.
+  std::optional<FtnAddress> netmailTo;
   std::string from;
   std::string to;
   std::string subject;  // without the part numbers
-  std::string origin;
+  std::string origin;    // an echo post's; a netmail has no origin line
   std::string password;  // empty: none
   // From the run.
   LocalTime time;            // the packet's and the messages' date

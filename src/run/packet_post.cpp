@@ -125,13 +125,28 @@ Status PacketPost::AllocateSerials(std::size_t count, std::uint32_t* first) {
 }
 
 Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
-  const std::vector<Part> parts =
-      SplitReport(report.bytes, report.headerEnd, report.endStart, report.breaks, report.texts,
-                  ReportRoom(post_, msgSize_));
+  return Stage({Announcement{post_, &report}}, append);
+}
+
+Status PacketPost::Stage(const std::vector<Announcement>& announcements, const AppendPlan& append) {
+  if (announcements.empty()) return Status::Ok();
+  // Every part of every post is known before the serials are taken, so
+  // that they run on across the posts of the one packet.
+  std::vector<std::vector<Part>> parts;
+  std::size_t count = 0;
+  for (const Announcement& a : announcements) {
+    const ReportCopy& r = *a.report;
+    parts.push_back(SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(a.post, msgSize_)));
+    count += parts.back().size();
+  }
   std::uint32_t first = 0;
-  FILEROLL_TRY(AllocateSerials(parts.size(), &first));
+  FILEROLL_TRY(AllocateSerials(count, &first));
   std::vector<std::uint32_t> serials;
-  for (std::size_t i = 0; i < parts.size(); ++i) serials.push_back(first + static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < count; ++i) serials.push_back(first + static_cast<std::uint32_t>(i));
+  std::vector<PostParts> posts;
+  for (std::size_t i = 0; i < announcements.size(); ++i) {
+    posts.push_back(PostParts{announcements[i].post, announcements[i].report->bytes, parts[i]});
+  }
 
   Journal journal;
   journal.staged = pktDir_ + Hex8(first) + std::string(kStagedSuffix);
@@ -140,11 +155,7 @@ Status PacketPost::Stage(const ReportCopy& report, const AppendPlan& append) {
   journal_ = journal;
   staged_ = true;
   if (Journaled()) FILEROLL_TRY(WriteJournal(env_, JournalPath(), journal));
-  return WriteWhole(env_, journal.staged, BuildPacket(post_, report.bytes, parts, serials));
-}
-
-Status PacketPost::Stage(const std::vector<Announcement>& announcements, const AppendPlan& append) {
-  return Stage(*announcements.front().report, append);
+  return WriteWhole(env_, journal.staged, BuildPacket(posts, serials));
 }
 
 Status PacketPost::Deliver() {

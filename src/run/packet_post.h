@@ -45,10 +45,10 @@
 
 namespace fileroll {
 
-// One post of the run's packet: the messages `post` makes of a report.
+// One report to post: into an echo, or as a netmail (post.netmailTo).
 struct Announcement {
   Post post;
-  const ReportCopy* report = nullptr;
+  const ReportCopy* report;
 };
 
 class PacketPost {
@@ -67,8 +67,14 @@ class PacketPost {
   // Finishes or undoes that post; called under the seen-list's lock.
   Status Recover(LockedFile& seen);
 
-  // Steps 1 and 2 for the finished report.
+  // Steps 1 and 2 for the finished report, posted as the post given above.
   Status Stage(const ReportCopy& report, const AppendPlan& append);
+  // Steps 1 and 2 for several reports: one packet holds the messages of
+  // every announcement, in order, each report split into parts as its post
+  // has room for, the serials running on across them all. The header is
+  // the first announcement's (the posts share the address, the password
+  // and the time); the serials never fall below the clock of the post
+  // given above. With no announcement nothing is staged.
   Status Stage(const std::vector<Announcement>& announcements, const AppendPlan& append);
   // The append (step 3) succeeded: the staged packet is committed.
   void Committed() { keep_ = true; }

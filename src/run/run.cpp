@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "base/format.h"
+#include "config/group_posts.h"
+#include "config/group_report.h"
 #include "config/run_context.h"
 #include "intake/desc_store.h"
 #include "intake/seen_list.h"
@@ -53,23 +55,24 @@ void ExpandSubject(const RunContext& ctx, Post& post) {
   post.subject = ExpandTemplate(post.subject, HeaderMacros(), MacroValues{*ctx.env}, MapsSoftChars(ctx.settings));
 }
 
-// The posts of each report into its echo, checked: the node-wide one when
-// ECHO is given, and each group's. `header` gets what the packet's header
-// is made of.
+// The posts of each report, checked: the node-wide one into ECHO when it is
+// given, and each group's into its echo and as its netmail, all dated now.
+// `header` gets what the packet's header is made of.
 Status PlanPosts(const RunContext& ctx, std::vector<RunReport>& reports, Post* header, std::size_t* msgSize) {
+  const Settings& settings = ctx.settings;
+  FILEROLL_TRY(CheckPacketSettings(settings.packet, settings.reportCharset, header, msgSize, GroupsPost(settings)));
   const LocalTime now = ctx.env->Now();
-  bool first = true;
-  for (RunReport& report : reports) {
-    const PacketSettings& settings = report.ctx.settings.packet;
-    if (!report.group.empty() && settings.echo.empty()) continue;
-    Post post;
-    FILEROLL_TRY(CheckPacketSettings(settings, ctx.settings.reportCharset, &post, msgSize));
+  const auto dated = [&](Post& post) {
     post.time = now;
     post.utcOffsetMinutes = now.utcOffsetMinutes;
     ExpandSubject(ctx, post);
-    if (first) *header = post;
-    first = false;
-    report.posts.push_back(std::move(post));
+  };
+  dated(*header);
+  if (NodeWidePosts(settings)) reports.front().posts.push_back(*header);
+  for (std::size_t i = 0; i < settings.groups.size(); ++i) {
+    std::vector<Post>& posts = reports[i + 1].posts;
+    FILEROLL_TRY(GroupPosts(settings, settings.groups[i], &posts));
+    for (Post& post : posts) dated(post);
   }
   return Status::Ok();
 }

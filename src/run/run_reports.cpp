@@ -1,31 +1,12 @@
 #include "run/run_reports.h"
 
+#include "config/group_report.h"
 #include "config/settings.h"
 #include "platform/program_path.h"
 
 namespace fileroll {
 
 namespace {
-
-// The group's own values over the node-wide ones.
-Settings GroupSettingsOf(const Settings& node, const GroupSettings& group) {
-  Settings s = node;
-  s.groups.clear();
-  s.areas.reset();
-  if (group.view) s.view = *group.view;
-  s.headerTemplate = group.headerTemplate;
-  s.endTemplate = group.endTemplate;
-  s.showTicOrigin = group.showTicOrigin;
-  s.packet.echo = group.echo;
-  if (group.from) s.packet.from = *group.from;
-  if (group.to) s.packet.to = *group.to;
-  if (group.subject) s.packet.subject = *group.subject;
-  if (group.origin) {
-    s.packet.origin = *group.origin;
-    s.packet.given.set(static_cast<std::size_t>(PacketKey::kOrigin));
-  }
-  return s;
-}
 
 Status GroupFailure(const std::string& settingsPath, const std::string& group, const std::string& problem) {
   return Status::Failed(settingsPath, "group " + group + ": " + problem);
@@ -112,7 +93,7 @@ Status PlanReports(const RunContext& ctx, const std::string& settingsPath, const
     RunReport& report = reports->emplace_back();
     report.group = group.name;
     report.ctx = ctx;
-    report.ctx.settings = GroupSettingsOf(ctx.settings, group);
+    report.ctx.settings = GroupReportSettings(ctx.settings, group);
     report.path = path;
     report.areas = group.areas;
     resolved.push_back(key);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ftn_messages.h"
 #include "post/message_text.h"
 #include "post/product.h"
 #include "post/report_split.h"
@@ -144,6 +145,72 @@ TEST(PacketMessage, OneSmallMessageMatchesHandWorkedBytes) {
   EXPECT_EQ(Hex(packet), Hex(NodeHeader() + message + Bytes("00 00")));
 }
 
+Post NetmailPost(const FtnAddress& to) {
+  Post post = NodePost();
+  post.echo.clear();
+  post.origin.clear();
+  post.netmailTo = to;
+  post.to = "Ivan Petrov";
+  return post;
+}
+
+TEST(PacketMessage, NetmailToANodeMatchesHandWorkedBytes) {
+  const std::string report = "Hi\r\n";
+  const std::string packet =
+      BuildPacket(NetmailPost({2, 5030, 7, 0}), report, {Part{0, report.size(), {}, {}}}, {0x1234abcd});
+  const std::string message =
+      Bytes("02 00"    // message type 2
+            "d2 04"    // origNode 1234
+            "07 00"    // destNode 7
+            "9c 13"    // origNet 5020
+            "a6 13"    // destNet 5030
+            "01 01"    // attribute: Private, Local
+            "00 00"    // cost
+            "32 33 20 44 65 63 20 32 36 20 20 31 35 3a 33 36 3a 35 39 00") +  // "23 Dec 26  15:36:59"
+      std::string("Ivan Petrov\0", 12) +                                     // To
+      std::string("FileRoll\0", 9) +                                        // From
+      std::string("New files\0", 10) +                                      // Subject
+      "\x01INTL 2:5030/7 2:5020/1234\r"
+      "\x01MSGID: 2:5020/1234 1234abcd\r"
+      "\x01PID: FileRoll " + std::string(kProgramVersion) + "\r"
+      "\x01TZUTC: 0300\r"
+      "\x01" "CHRS: CP866 2\r"
+      "Hi\r"
+      "---\r" + std::string(1, '\0');
+  // The header stays from this node to itself: its own tosser takes the packet.
+  EXPECT_EQ(Hex(packet), Hex(NodeHeader() + message + Bytes("00 00")));
+}
+
+// INTL names both nodes without points, in every zone; FMPT and TOPT name
+// the points; the message's words carry the two nodes.
+TEST(PacketMessage, NetmailAddressesAPointAndAnotherZoneByItsKludges) {
+  const struct {
+    const char* name;
+    FtnAddress from, to;
+    std::string kludges;
+  } cases[] = {
+      {"a point of this node", {2, 5020, 1234, 0}, {2, 5020, 1234, 5},
+       "\x01INTL 2:5020/1234 2:5020/1234\r\x01TOPT 5\r\x01MSGID: 2:5020/1234 "},
+      {"another zone", {2, 5020, 1234, 0}, {1, 100, 2, 0}, "\x01INTL 1:100/2 2:5020/1234\r\x01MSGID: 2:5020/1234 "},
+      {"from a point to a point", {2, 5020, 1234, 3}, {2, 5030, 7, 1},
+       "\x01INTL 2:5030/7 2:5020/1234\r\x01" "FMPT 3\r\x01TOPT 1\r\x01MSGID: 2:5020/1234.3 "},
+  };
+  for (const auto& c : cases) {
+    Post post = NetmailPost(c.to);
+    post.address = c.from;
+    const std::string text = MessageText(post, 1, "Hi\r\n");
+    EXPECT_EQ(text.substr(0, c.kludges.size()), c.kludges) << c.name;
+    EXPECT_TRUE(text.ends_with("\rHi\r---\r")) << c.name;
+    const std::string report = "Hi\r\n";
+    const auto read = testing::ReadPacket(BuildPacket(post, report, {Part{0, report.size(), {}, {}}}, {1}));
+    ASSERT_TRUE(read.has_value());
+    const testing::FtnMessage& m = read->front();
+    EXPECT_EQ(FormatFtnAddress(m.orig), "0:" + FormatNetNode(c.from)) << c.name;
+    EXPECT_EQ(FormatFtnAddress(m.dest), "0:" + FormatNetNode(c.to)) << c.name;
+    EXPECT_EQ(m.attribute, 0x0101u) << c.name;
+  }
+}
+
 TEST(PacketMessage, DateFieldIsTwoDigitsEachWithTwoBlanksBeforeTheTime) {
   const struct {
     LocalTime time;
@@ -240,9 +307,10 @@ std::size_t NextBreak(const testing::SampleReport& r, std::size_t at) {
 
 std::string Slice(const testing::SampleReport& r, const Part& p) { return PartLines(r.bytes, p); }
 
+// A netmail's text, with no origin line, SEEN-BY or PATH, has the more room.
 TEST(PacketSplit, PartsBreakBetweenEntriesAndFillEachMessageUpToMsgSize) {
   const testing::SampleReport r = testing::MakeSampleReport(4, 40);
-  const Post post = NodePost();
+  for (const Post& post : {NodePost(), NetmailPost({2, 5030, 7, 1})})
   for (const std::size_t msgSize : {4096, 6000, 14000}) {
     const std::vector<Part> parts =
         SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(post, msgSize));
@@ -392,6 +460,54 @@ TEST(PacketBuild, OneMessagePerPartWithItsSerialAndNumber) {
     EXPECT_EQ(messages[k].first, PartSubject("New files", k + 1, parts.size(), Charset::kCp866));
     EXPECT_EQ(messages[k].second, MessageText(post, serials[k], Slice(r, parts[k])));
   }
+}
+
+// Several posts share one packet: one header, then every part of each
+// post in order, the serials running on across them, each post's parts
+// numbered on their own.
+TEST(PacketBuild, SeveralPostsShareOneHeaderWithSerialsRunningOn) {
+  const testing::SampleReport big = testing::MakeSampleReport(3, 20);
+  const testing::SampleReport small = testing::MakeSampleReport(1, 2);
+  Post node = NodePost();
+  Post group = NodePost();
+  group.echo = "R50.FILES";
+  group.subject = "R50";
+  const Post netmail = NetmailPost({2, 5020, 1234, 5});
+  const auto split = [](const testing::SampleReport& r, const Post& post) {
+    return SplitReport(r.bytes, r.headerEnd, r.endStart, r.breaks, r.texts, ReportRoom(post, 4096));
+  };
+  const std::vector<Part> nodeParts = split(big, node);
+  const std::vector<Part> groupParts = split(small, group);
+  const std::vector<Part> netmailParts = split(big, netmail);
+  ASSERT_GE(nodeParts.size(), 2u);
+  ASSERT_EQ(groupParts.size(), 1u);
+  const std::size_t count = nodeParts.size() + groupParts.size() + netmailParts.size();
+  std::vector<std::uint32_t> serials;
+  for (std::size_t k = 0; k < count; ++k) serials.push_back(0x100u + k);
+  const std::string packet = BuildPacket(
+      {{node, big.bytes, nodeParts}, {group, small.bytes, groupParts}, {netmail, big.bytes, netmailParts}}, serials);
+
+  std::string expected = PacketHeader(node.address, node.time, node.password);
+  std::size_t next = 0;
+  const auto add = [&](const Post& post, const testing::SampleReport& r, const std::vector<Part>& parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      expected += PackedMessage(post, PartSubject(post.subject, k + 1, parts.size(), Charset::kCp866),
+                                MessageText(post, serials[next++], Slice(r, parts[k])));
+    }
+  };
+  add(node, big, nodeParts);
+  add(group, small, groupParts);
+  add(netmail, big, netmailParts);
+  expected += std::string(2, '\0');
+  EXPECT_EQ(packet, expected);
+  const auto messages = Messages(packet);
+  ASSERT_EQ(messages.size(), count);
+  EXPECT_EQ(messages[nodeParts.size()].first, "R50");
+  EXPECT_EQ(messages.back().first, PartSubject("New files", netmailParts.size(), netmailParts.size(), Charset::kCp866));
+
+  // One post alone is the packet it always was.
+  const std::vector<std::uint32_t> first(serials.begin(), serials.begin() + static_cast<long>(nodeParts.size()));
+  EXPECT_EQ(BuildPacket({{node, big.bytes, nodeParts}}, first), BuildPacket(node, big.bytes, nodeParts, first));
 }
 
 }  // namespace

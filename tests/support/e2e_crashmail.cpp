@@ -26,22 +26,41 @@ bool HaveCrashmail() {
 }
 
 Tosser::Tosser(const std::string& address, const std::string& echo) {
-  for (const char* dir : {"in", "out", "tmp", "echo", "bad", "default"}) MakeDir(dir_ / dir);
-  const auto path = [&](const char* name) { return " \"" + dir_ / name + '"'; };
-  std::string prefs;
-  // The dupe buffer holds every MSGID a test posts.
-  for (const std::string& line : std::vector<std::string>{
-           "SYSOP \"Sysop\"", "LOGFILE" + path("crashmail.log"), "LOGLEVEL 6",
-           "DUPEFILE" + path("dupes") + " 100000", "DUPEMODE BAD",
-           "INBOUND" + path("in"), "OUTBOUND" + path("out"), "TEMPDIR" + path("tmp"),
-           "CREATEPKTDIR" + path("tmp"), "PACKETDIR" + path("out"), "STATSFILE" + path("stats"),
-           "AKA " + address, "DOMAIN \"FidoNet\"",
-           "AREA \"BAD\" " + address + " MSG" + path("bad"),
-           "AREA \"DEFAULT_A\" " + address + " MSG" + path("default"),
-           "AREA \"" + echo + "\" " + address + " MSG" + path("echo")}) {
-    prefs += line + '\n';
+  Configure(address, {Echo{echo, "echo"}}, {}, {});
+}
+
+Tosser::Tosser(const std::string& address, const std::vector<std::string>& echoes,
+               const std::vector<std::string>& prefs, const std::vector<std::string>& netmailImports) {
+  std::vector<Echo> folders;
+  for (const std::string& tag : echoes) {
+    std::string folder = tag;
+    for (char& c : folder) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    folders.push_back(Echo{tag, folder});
   }
-  WriteFile(dir_ / "crashmail.prefs", prefs);
+  Configure(address, folders, prefs, netmailImports);
+}
+
+void Tosser::Configure(const std::string& address, const std::vector<Echo>& echoes,
+                       const std::vector<std::string>& prefs, const std::vector<std::string>& netmailImports) {
+  for (const char* dir : {"in", "out", "tmp", "netmail", "bad", "default"}) MakeDir(dir_ / dir);
+  for (const Echo& echo : echoes) MakeDir(dir_ / echo.folder);
+  const auto path = [&](const std::string& name) { return " \"" + dir_ / name + '"'; };
+  std::vector<std::string> lines = {
+      "SYSOP \"Sysop\"", "LOGFILE" + path("crashmail.log"), "LOGLEVEL 6",
+      // The dupe buffer holds every MSGID a test posts.
+      "DUPEFILE" + path("dupes") + " 100000", "DUPEMODE BAD",
+      "INBOUND" + path("in"), "OUTBOUND" + path("out"), "TEMPDIR" + path("tmp"),
+      "CREATEPKTDIR" + path("tmp"), "PACKETDIR" + path("out"), "STATSFILE" + path("stats"),
+      "AKA " + address, "DOMAIN \"FidoNet\""};
+  lines.insert(lines.end(), prefs.begin(), prefs.end());
+  lines.push_back("NETMAIL \"NETMAIL\" " + address + " MSG" + path("netmail"));
+  for (const std::string& node : netmailImports) lines.push_back("IMPORT " + node);
+  lines.push_back("AREA \"BAD\" " + address + " MSG" + path("bad"));
+  lines.push_back("AREA \"DEFAULT_A\" " + address + " MSG" + path("default"));
+  for (const Echo& echo : echoes) lines.push_back("AREA \"" + echo.tag + "\" " + address + " MSG" + path(echo.folder));
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  WriteFile(dir_ / "crashmail.prefs", text);
 }
 
 void Tosser::Drop(const std::string& packet) {
@@ -58,7 +77,7 @@ ProgramResult Tosser::Toss() const {
   return RunProgram({"SETTINGS", dir_ / "crashmail.prefs", "TOSSDIR", dir_ / "in", "NOSECURITY"}, options);
 }
 
-std::vector<FtnMessage> Tosser::Area(const char* name) const {
+std::vector<FtnMessage> Tosser::Area(const std::string& name) const {
   std::vector<std::pair<long, std::string>> files;
   for (const auto& entry : fs::directory_iterator(dir_ / name)) {
     files.emplace_back(std::stol(entry.path().stem().string()), entry.path().string());
@@ -67,6 +86,21 @@ std::vector<FtnMessage> Tosser::Area(const char* name) const {
   std::vector<FtnMessage> messages;
   for (const auto& file : files) messages.push_back(ReadStoredMessage(ReadFile(file.second)));
   return messages;
+}
+
+std::vector<std::string> Tosser::OutboundNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "out")) {
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir_ / "out").string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<FtnMessage> Tosser::OutboundPacket(const std::string& name) const {
+  const std::optional<std::vector<FtnMessage>> messages = ReadPacket(ReadFile(dir_ / "out/" + name));
+  EXPECT_TRUE(messages.has_value()) << name;
+  return messages.value_or(std::vector<FtnMessage>{});
 }
 
 bool Tosser::InboundEmpty() const { return fs::is_empty(dir_ / "in"); }

@@ -13,11 +13,18 @@ namespace fileroll::testing {
 
 bool HaveCrashmail();
 
-// A node with crashmail: a local inbound and the echo, BAD and DEFAULT
-// areas as *.MSG folders, no links.
+// A node with crashmail: a local inbound and the echo, NETMAIL, BAD and
+// DEFAULT areas as *.MSG folders, no links.
 class Tosser {
  public:
+  // The echo's folder is "echo".
   Tosser(const std::string& address, const std::string& echo);
+  // Several echoes, each in the folder of its tag in lower case, with more
+  // lines for crashmail.prefs (ROUTE, NODE, ...) and the nodes and points
+  // whose netmail the NETMAIL area takes besides the node's own (its
+  // IMPORT line).
+  Tosser(const std::string& address, const std::vector<std::string>& echoes,
+         const std::vector<std::string>& prefs, const std::vector<std::string>& netmailImports);
 
   // The tosser's own folder, which holds all it keeps.
   const std::string& Folder() const { return dir_.path(); }
@@ -33,14 +40,26 @@ class Tosser {
 
   ProgramResult Toss() const;
 
-  // The messages of an area folder ("echo", "bad", "default"), in the
-  // order crashmail numbered them.
-  std::vector<FtnMessage> Area(const char* name) const;
+  // The messages of an area folder ("echo", "netmail", "bad", "default"),
+  // in the order crashmail numbered them.
+  std::vector<FtnMessage> Area(const std::string& name) const;
+  // The files crashmail wrote into its outbound for other nodes (routed
+  // netmail), named below it ("139c0001.out", "139c04d2.pnt/00000005.out").
+  std::vector<std::string> OutboundNames() const;
+  // The messages of the outbound packet `name`; a file that is no whole
+  // packet fails the calling test.
+  std::vector<FtnMessage> OutboundPacket(const std::string& name) const;
 
   std::string Log() const { return ReadFile(dir_ / "crashmail.log"); }
   bool InboundEmpty() const;
 
  private:
+  struct Echo {
+    std::string tag, folder;
+  };
+  void Configure(const std::string& address, const std::vector<Echo>& echoes,
+                 const std::vector<std::string>& prefs, const std::vector<std::string>& netmailImports);
+
   TempDir dir_;
   unsigned packets_ = 0;
 };

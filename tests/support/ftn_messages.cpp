@@ -1,6 +1,7 @@
 #include "ftn_messages.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace fileroll::testing {
 
@@ -30,6 +31,13 @@ std::optional<std::string> TakeField(std::string_view bytes, std::size_t* at) {
   return field;
 }
 
+unsigned WordAt(std::string_view bytes, std::size_t at) {
+  if (at + 2 > bytes.size()) return 0;
+  return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+}
+
+std::uint16_t Word16(std::string_view bytes, std::size_t at) { return static_cast<std::uint16_t>(WordAt(bytes, at)); }
+
 // The text of a fixed-size field, up to its first NUL.
 std::string FixedField(std::string_view bytes, std::size_t at, std::size_t size) {
   if (at >= bytes.size()) return {};
@@ -48,13 +56,16 @@ std::optional<std::vector<FtnMessage>> ReadPacket(std::string_view bytes) {
     const std::string_view type = bytes.substr(at, 2);
     if (type == std::string_view("\0\0", 2)) break;
     if (type != std::string_view("\2\0", 2) || at + kPackedFixed > bytes.size()) return std::nullopt;
+    const FtnAddress orig{0, Word16(bytes, at + 6), Word16(bytes, at + 2), 0};
+    const FtnAddress dest{0, Word16(bytes, at + 8), Word16(bytes, at + 4), 0};
+    const unsigned attribute = WordAt(bytes, at + 10);
     at += kPackedFixed;
     const auto to = TakeField(bytes, &at);
     const auto from = TakeField(bytes, &at);
     const auto subject = TakeField(bytes, &at);
     const auto text = TakeField(bytes, &at);
     if (!to || !from || !subject || !text) return std::nullopt;
-    messages.push_back(FtnMessage{*from, *to, *subject, CrLines(*text)});
+    messages.push_back(FtnMessage{*from, *to, *subject, CrLines(*text), orig, dest, attribute});
   }
   if (at + 2 != bytes.size()) return std::nullopt;
   return messages;
@@ -62,7 +73,11 @@ std::optional<std::vector<FtnMessage>> ReadPacket(std::string_view bytes) {
 
 FtnMessage ReadStoredMessage(std::string_view bytes) {
   const std::string text = FixedField(bytes, kStoredHeader, std::string_view::npos);
-  return FtnMessage{FixedField(bytes, 0, 36), FixedField(bytes, 36, 36), FixedField(bytes, 72, 72), CrLines(text)};
+  // After the date: times read, then the words below, then the reply links.
+  const FtnAddress orig{Word16(bytes, 178), Word16(bytes, 172), Word16(bytes, 168), Word16(bytes, 182)};
+  const FtnAddress dest{Word16(bytes, 176), Word16(bytes, 174), Word16(bytes, 166), Word16(bytes, 180)};
+  return FtnMessage{FixedField(bytes, 0, 36), FixedField(bytes, 36, 36), FixedField(bytes, 72, 72), CrLines(text),
+                    orig, dest, WordAt(bytes, 186)};
 }
 
 std::string Msgid(const FtnMessage& message) {

@@ -8,11 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "post/ftn_address.h"
+
 namespace fileroll::testing {
 
 struct FtnMessage {
   std::string from, to, subject;
   std::vector<std::string> lines;  // the text's lines, CR taken off
+  // The header's addresses and attribute word; a packed message holds no
+  // zone or point (its kludges do), so they are 0 there.
+  FtnAddress orig, dest;
+  unsigned attribute = 0;
 };
 
 // The messages of a packet: the 58-byte header, packed messages of type 2,
