@@ -51,7 +51,7 @@ TEST(GroupsRun, EachReportTakesTheAreasItsMasksTakeFromOneScan) {
   for (const char* file : {"NEW0000.ZIP", "NEW0001.ZIP", "NEW0002.ZIP"}) EXPECT_NE(all.find(file), std::string::npos);
   for (const std::string* report : {&node, &nodes, &all}) EXPECT_EQ(report->find("SECRET"), std::string::npos);
   EXPECT_FALSE(env.Exists(kNoneReport)) << "a report that takes nothing is left to be posted again";
-  EXPECT_EQ(Read(env, kNodeSeen), Lines({"OLD", "SECRET", "NEW0000", "NEW0001", "NEW0002"}));
+  EXPECT_EQ(Read(env, kNodeSeen), Lines({"OLD", "NEW0000", "NEW0001", "NEW0002", "SECRET"}));
 }
 
 TEST(GroupsRun, WithoutGroupsTheNodeWideAreasLeaveTheRestRecordedAndAnnouncedNowhere) {
@@ -63,7 +63,7 @@ TEST(GroupsRun, WithoutGroupsTheNodeWideAreasLeaveTheRestRecordedAndAnnouncedNow
   EXPECT_NE(node.find("NEW0001.ZIP"), std::string::npos);
   EXPECT_EQ(node.find("NEW0000.ZIP"), std::string::npos);
   // A later run finds the NODELIST TICs seen and has nothing new.
-  EXPECT_EQ(Read(env, kNodeSeen), Lines({"OLD", "SECRET", "NEW0000", "NEW0001", "NEW0002"}));
+  EXPECT_EQ(Read(env, kNodeSeen), Lines({"OLD", "NEW0000", "NEW0001", "NEW0002", "SECRET"}));
   ASSERT_EQ(testing::RunNode(env).exitCode, 0);
   EXPECT_FALSE(env.Exists(kNodeReport));
 }
@@ -98,8 +98,10 @@ TEST(GroupsRun, ADryRunShowsEveryReportInTurnAndWritesNothing) {
 struct BadGroup {
   const char* name;
   std::string settings;
-  std::string message;  // the line on standard error, after "fileroll: /node/fileroll.cfg: "
+  std::string message;  // the line on standard error, after "fileroll: fileroll.cfg: "
 };
+
+void PrintTo(const BadGroup& bad, std::ostream* out) { *out << bad.name; }
 
 const BadGroup kBadGroups[] = {
     {"a report that is the node-wide one",
@@ -121,7 +123,7 @@ TEST_P(GroupsRunBad, FailsBeforeAnyFileIsMadeWithOneLineNamingTheGroup) {
   MakeGroupNode(env, GetParam().settings);
   const testing::NodeRun run = testing::RunNode(env);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.errors, "fileroll: /node/fileroll.cfg: " + GetParam().message + "\n");
+  EXPECT_EQ(run.errors, "fileroll: fileroll.cfg: " + GetParam().message + "\n");
   EXPECT_FALSE(env.Exists(kNodesReport));
   EXPECT_EQ(Read(env, kNodeSeen), Lines({"OLD"}));
 }

@@ -194,6 +194,7 @@ struct Found {
   std::optional<std::string> journal;
   std::vector<std::string> staged;
   std::vector<std::string> unrecorded;  // of the announced files: those the run is to post
+  std::vector<std::optional<std::string>> reports;  // of Reports(shape)
 };
 
 // The journal's mark of a post whose append is committed, its packet being
@@ -215,7 +216,8 @@ bool FoundPost(const std::optional<std::string>& journal, const Found& found) {
 }
 
 Found Look(const FakeEnv& env, const Shape& shape) {
-  Found found{env.ReadFile(kNodeSeen).value_or(""), env.ReadFile(kNodeJournal), PktDirNames(env, ".fileroll"), {}};
+  Found found{env.ReadFile(kNodeSeen).value_or(""), env.ReadFile(kNodeJournal), PktDirNames(env, ".fileroll"), {}, {}};
+  for (const std::string& report : Reports(shape)) found.reports.push_back(env.ReadFile(report));
   for (const std::string& file : Announced(shape)) {
     if (testing::SeenCount(env, BaseOf(file)) == 0) found.unrecorded.push_back(file);
   }
@@ -225,8 +227,16 @@ Found Look(const FakeEnv& env, const Shape& shape) {
 // A failed run that had not appended: no report, the seen-list as found,
 // none of its own TICs posted, nothing of its own staged or journalled (it
 // may have finished the post it found).
+// A group's report is known once the settings are read: a run that fails
+// before may leave the old one.
 void ExpectNothingOfItsOwn(const FakeEnv& env, const Shape& shape, const Found& found) {
-  for (const std::string& report : Reports(shape)) EXPECT_FALSE(env.Exists(report)) << "a report was left: " << report;
+  EXPECT_FALSE(env.Exists(kNodeReport)) << "a report was left";
+  for (std::size_t i = 1; i < Reports(shape).size(); ++i) {
+    const std::optional<std::string> report = env.ReadFile(Reports(shape)[i]);
+    if (report) {
+      EXPECT_EQ(report, found.reports[i]) << "a report of its own was left: " << Reports(shape)[i];
+    }
+  }
   EXPECT_EQ(env.ReadFile(kNodeSeen).value_or(""), found.seen);
   const std::vector<testing::FtnMessage> messages = testing::PostedMessages(env);
   for (const std::string& file : found.unrecorded) {
