@@ -53,9 +53,9 @@ AREA "LOCAL.FILES" 2:5020/1234 MSG "$demo/tosser/LOCAL.FILES"
 PREFS
 crashmail SETTINGS tosser/crashmail.prefs TOSSDIR pkt NOSECURITY >/dev/null
 
-# A stored message: From, To and Subject in the first 144 bytes, the text
-# from byte 190 on, its kludges (0x01) shown as @.
-field() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr -d '\000' | iconv -f CP866 -t UTF-8; }
+# A stored message: From, To and Subject in the first 144 bytes, each up to
+# its NUL, the text from byte 190 on, its kludges (0x01) shown as @.
+field() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr '\000' '\n' | head -n 1 | iconv -f CP866 -t UTF-8; }
 for area in R50.FILES LOCAL.FILES NETMAIL bad; do
   for msg in $(ls tosser/$area | sort -n); do
     echo "======== $area, message $msg"
