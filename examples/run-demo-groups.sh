@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs FileRoll on a fresh example hub with three announce groups (see
 # groups/fileroll.cfg) and shows each report, then tosses the one packet the
-# run made with crashmail and shows the messages as they landed in each echo
+# run made with crashmail (which imports the point's netmail through the
+# IMPORT line of its NETMAIL area) and shows the messages as they landed in each echo
 # and in the netmail area, converted from CP866 for a UTF-8 terminal.
 # Usage: run-demo-groups.sh PROGRAM DIR (DIR is removed and made again).
 set -eu
@@ -43,10 +44,10 @@ TEMPDIR "$demo/tosser/tmp"
 CREATEPKTDIR "$demo/tosser/tmp"
 PACKETDIR "$demo/tosser/out"
 STATSFILE "$demo/tosser/stats"
-NOROUTE
 AKA 2:5020/1234
 DOMAIN "FidoNet"
 NETMAIL "NETMAIL" 2:5020/1234 MSG "$demo/tosser/NETMAIL"
+IMPORT 2:5020/1234.1
 AREA "BAD" 2:5020/1234 MSG "$demo/tosser/bad"
 AREA "R50.FILES" 2:5020/1234 MSG "$demo/tosser/R50.FILES"
 AREA "LOCAL.FILES" 2:5020/1234 MSG "$demo/tosser/LOCAL.FILES"
