@@ -52,7 +52,19 @@ struct Shape {
   // (renameat2 says EINVAL), so a packet gets its name by a link and an
   // unlink.
   bool noRenameNoReplace = false;
+  // Three announce groups beside the node-wide post: ZERO takes AREA0 into
+  // its echo and a report file, REST every other area into its echo, POINT
+  // both into a netmail to a point and a report file.
+  bool groups = false;
 };
+
+constexpr char kPoint[] = "2:5020/1234.1";
+
+// Where a TIC of area AREA<area> goes, by the tosser's folders.
+std::vector<std::string> AudiencesOf(const Shape& shape, int area) {
+  if (!shape.groups) return {"echo"};
+  return {"newfiles", area == 0 ? "zero.files" : "rest.files", "netmail"};
+}
 
 // The seen-list without the 0x1A marks a DOS editor left at its end.
 std::string WithoutMarks(std::string seen) {
@@ -125,12 +137,24 @@ std::multiset<std::string> Bases(char letter, int count) {
 // posted before when the shape says so, and kNewTics new ones.
 class DisturbedNode {
  public:
-  explicit DisturbedNode(const Shape& shape) : shape_(shape), tosser_("2:5020/1234", "NEWFILES") {
+  explicit DisturbedNode(const Shape& shape) : shape_(shape) {
+    if (shape.groups) {
+      tosser_.emplace("2:5020/1234", std::vector<std::string>{"NEWFILES", "ZERO.FILES", "REST.FILES"},
+                      std::vector<std::string>{}, std::vector<std::string>{kPoint});
+    } else {
+      tosser_.emplace("2:5020/1234", "NEWFILES");
+    }
     node_.Support("header.tpl", "NEW FILES\r\n");
-    node_.Support("fileroll.cfg",
-                  shape.post ? testing::Lines({"VIEW 1", "PKTDIR " + tosser_.Inbound(), "ECHO NEWFILES",
-                                               "ADDRESS 2:5020/1234", "ORIGIN Test node"})
-                             : testing::Lines({"VIEW 1"}));
+    std::string settings = shape.post ? testing::Lines({"VIEW 1", "PKTDIR " + tosser_->Inbound(), "ECHO NEWFILES",
+                                                        "ADDRESS 2:5020/1234", "ORIGIN Test node"})
+                                      : testing::Lines({"VIEW 1"});
+    if (shape.groups) {
+      settings += testing::Lines({"GROUP ZERO", "AREAS AREA0", "ECHO ZERO.FILES", "REPORT " + node_.dir / "zero.txt",
+                                  "GROUP REST", "AREAS * !AREA0", "ECHO REST.FILES", "VIEW 2", "GROUP POINT",
+                                  "AREAS AREA?", std::string("NETMAIL ") + kPoint + " Point Sysop",
+                                  "REPORT " + node_.dir / "point.txt", "VIEW 0"});
+    }
+    node_.Support("fileroll.cfg", settings);
     if (shape.seenList != SeenList::kNone) {
       const std::string marks(shape.seenList == SeenList::kDosMarks ? 64 : 0, '\x1A');
       node_.Support("fileroll.dup", testing::Lines({testing::TicBase('O', 0)}) + marks);
@@ -148,7 +172,7 @@ class DisturbedNode {
   // What the node and the tosser hold now, to go back to.
   void Save() {
     nodeState_.emplace(node_.dir.path(), "fileroll");
-    tosserState_.emplace(tosser_.Folder(), "");
+    tosserState_.emplace(tosser_->Folder(), "");
   }
   void Restore() const {
     nodeState_->Restore();
@@ -171,7 +195,7 @@ class DisturbedNode {
 
   void Toss() {
     if (!shape_.post) return;
-    const testing::ProgramResult toss = tosser_.Toss();
+    const testing::ProgramResult toss = tosser_->Toss();
     EXPECT_EQ(toss.exitCode, 0) << toss.out << toss.err;
   }
 
@@ -225,31 +249,52 @@ class DisturbedNode {
     EXPECT_EQ(testing::SeenNames(ReadFile(node_.Dup())), all);
     EXPECT_FALSE(FileExists(node_.dir / "fileroll.jnl"));
     for (const std::string& name : testing::Litter(node_)) {
-      EXPECT_FALSE(name.starts_with("report.txt.")) << name << " left";
+      for (const char* report : {"report.txt.", "zero.txt.", "point.txt."}) {
+        EXPECT_FALSE(name.starts_with(report)) << name << " left";
+      }
     }
     if (!shape_.post) return;
 
-    EXPECT_TRUE(tosser_.InboundEmpty()) << "left in PKTDIR";
-    const std::vector<testing::FtnMessage> echo = tosser_.Area("echo");
+    EXPECT_TRUE(tosser_->InboundEmpty()) << "left in PKTDIR";
     all.erase(testing::TicBase('O', 0));
-    for (const std::string& base : all) {
-      EXPECT_EQ(testing::LinesWith(echo, base + ".ZIP"), 1u) << base << " in the echo";
+    std::vector<testing::FtnMessage> tossed;
+    const std::vector<std::string> folders =
+        shape_.groups ? std::vector<std::string>{"newfiles", "zero.files", "rest.files", "netmail"}
+                      : std::vector<std::string>{"echo"};
+    for (const std::string& folder : folders) {
+      const std::vector<testing::FtnMessage> area = tosser_->Area(folder);
+      tossed.insert(tossed.end(), area.begin(), area.end());
+      for (const std::string& base : all) {
+        // The earlier TICs are of AREA0, the new ones of AREA<i % 2>.
+        const int number = base[0] == 'K' ? std::stoi(base.substr(1)) % 2 : 0;
+        const std::vector<std::string> audiences = AudiencesOf(shape_, number);
+        const bool takes = std::find(audiences.begin(), audiences.end(), folder) != audiences.end();
+        EXPECT_EQ(testing::LinesWith(area, base + ".ZIP"), takes ? 1u : 0u) << base << " in " << folder;
+      }
     }
     if (!linkGap) {
-      testing::ExpectCleanTosses(tosser_);
+      std::set<std::string> unique;
+      for (const testing::FtnMessage& m : tossed) unique.insert(testing::Msgid(m));
+      EXPECT_EQ(unique.size(), tossed.size()) << "a MSGID is used twice";
+      const std::string log = tosser_->Log();
+      EXPECT_EQ(testing::LoggedTotal(log, "Bad messages"), 0);
+      EXPECT_EQ(testing::LoggedTotal(log, "Duplicate messages"), 0);
+      EXPECT_TRUE(tosser_->Area("bad").empty());
+      EXPECT_TRUE(tosser_->Area("default").empty());
       return;
     }
+    const std::vector<testing::FtnMessage>& echo = tossed;
     std::set<std::string> msgids;
     for (const testing::FtnMessage& m : echo) msgids.insert(testing::Msgid(m));
     EXPECT_EQ(msgids.size(), echo.size());
-    for (const testing::FtnMessage& m : tosser_.Area("bad")) {
+    for (const testing::FtnMessage& m : tosser_->Area("bad")) {
       EXPECT_EQ(msgids.count(testing::Msgid(m)), 1u) << "in BAD, and no copy of a message in the echo";
     }
   }
 
   Shape shape_;
   E2eNode node_;
-  testing::Tosser tosser_;
+  std::optional<testing::Tosser> tosser_;
   std::optional<FolderState> nodeState_;
   std::optional<FolderState> tosserState_;
 };
@@ -310,6 +355,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Shape{"PostingOverDosMarks", true, false, SeenList::kDosMarks},
                                          Shape{"PostingAfterAnEarlierPost", true, true, SeenList::kPlain},
                                          Shape{"WithoutPktdirOnANewNode", false, false, SeenList::kNone}),
+                       ::testing::Values(Disturbance{"KilledOnEntering", "kill"},
+                                         Disturbance{"FailingWithEIO", "5"})),
+    ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    Groups, PacketKill,
+    ::testing::Combine(::testing::Values(Shape{"ThreeGroupsTwoEchoesAndANetmail", true, true, SeenList::kPlain,
+                                               false, true}),
                        ::testing::Values(Disturbance{"KilledOnEntering", "kill"},
                                          Disturbance{"FailingWithEIO", "5"})),
     ParamName);
