@@ -61,9 +61,6 @@ constexpr auto kGroupKeyNames = [] {
 }();
 static_assert(std::size(kGroupKeys) <= SettingsReader::kMaxGroupKeys);
 
-constexpr std::string_view kGroup = "GROUP";
-constexpr std::string_view kEndGroup = "ENDGROUP";
-
 // The index of the group key `key` names, or the number of keys.
 std::size_t GroupKeyIndex(std::string_view key) {
   std::size_t i = 0;
@@ -88,13 +85,13 @@ LineRole SettingsReader::Read(std::string_view line) {
   ++number_;
   const Word first = FirstWord(line);
   const std::string key = UpperCase(first.text);
-  if (key == kGroup) {
+  if (key == kGroupLine) {
     EndGroup(number_ - 1);
     StartGroup(line, first.end);
     return groupNamed_ ? LineRole::kGroupStart : LineRole::kProblem;
   }
   if (group_) return GroupLine(line, key);
-  if (key == kEndGroup) return Problem("ENDGROUP outside a group");
+  if (key == kEndGroupLine) return Problem("ENDGROUP outside a group");
   if (key == "AREAS") {
     if (!settings_.areas) {
       settings_.areas.emplace();
@@ -115,7 +112,7 @@ LineRole SettingsReader::Read(std::string_view line) {
 }
 
 LineRole SettingsReader::GroupLine(std::string_view line, const std::string& key) {
-  if (key == kEndGroup) {
+  if (key == kEndGroupLine) {
     EndGroup(number_);
     return LineRole::kGroupEnd;
   }
@@ -131,7 +128,7 @@ LineRole SettingsReader::GroupLine(std::string_view line, const std::string& key
   const std::string_view value = ValueAfterFirstWord(line);
   if (value.empty() && groupKey.empty != nullptr) return Problem(groupKey.empty);
   groupKey.apply(*group_, value);
-  return LineRole::kGroupKey;
+  return LineRole::kGroupLine;
 }
 
 void SettingsReader::StartGroup(std::string_view line, std::size_t nameAt) {

@@ -24,11 +24,15 @@ enum class LineRole {
   kGroupOnly,      // a key only a group has (REPORT), outside any: ignored
   kGroupStart,     // GROUP <name>
   kGroupEnd,       // ENDGROUP
-  kGroupKey,       // a key of the group it stands in, applied to it
+  kGroupLine,       // a key of the group it stands in, applied to it
   kGroupKeyAgain,  // a key its group gave before: only the first line counts
   kGroupOther,     // in a group, a line that names no key: ignored, as outside
   kProblem,        // a line a run cannot take (Finish tells of it)
 };
+
+// The lines that open and close a group.
+inline constexpr std::string_view kGroupLine = "GROUP";
+inline constexpr std::string_view kEndGroupLine = "ENDGROUP";
 
 // The keys a group may hold, upper case: AREAS, REPORT, ECHO, NETMAIL, ...
 std::span<const std::string_view> GroupKeyNames();
@@ -41,6 +45,9 @@ class SettingsReader {
 
   // Reads the next line of the file into the settings.
   LineRole Read(std::string_view line);
+
+  // The group whose lines are read now, if any (a nameless one too).
+  const GroupSettings* CurrentGroup() const { return group_ ? &*group_ : nullptr; }
 
   // Ends the last group and gives every problem of the lines and of the
   // groups they define (CheckGroups), in the order of the file.

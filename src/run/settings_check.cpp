@@ -5,6 +5,8 @@
 
 #include "base/charset.h"
 #include "base/text.h"
+#include "config/group_report.h"
+#include "config/settings_reader.h"
 #include "post/post.h"
 
 namespace fileroll {
@@ -43,13 +45,24 @@ std::size_t Edits(std::string_view a, std::string_view b) {
 
 // The key `upper` is a slip of: one edit off a key of up to four letters
 // (only for a word in capitals: free text is full of short words), two off
-// a longer one; empty when none.
+// a longer one; empty when none. The keys of announce groups are newer than
+// many a file's free text, so they are only offered for a word in capitals.
 std::string_view NearestKey(std::string_view upper, bool inCapitals) {
-  std::vector<std::string_view> keys;
-  for (const SettingKey& k : SettingKeys()) keys.push_back(k.name);
-  for (std::size_t i = 0; i < kPacketKeys; ++i) keys.push_back(PacketKeyName(PacketKeyAt(i)));
-  for (const std::string_view key : keys) {
-    if (key.size() <= 4 ? inCapitals && Edits(upper, key) <= 1 : Edits(upper, key) <= 2) return key;
+  const auto near = [upper, inCapitals](std::string_view key) {
+    return key.size() <= 4 ? inCapitals && Edits(upper, key) <= 1 : Edits(upper, key) <= 2;
+  };
+  for (const SettingKey& k : SettingKeys()) {
+    if (near(k.name)) return k.name;
+  }
+  for (std::size_t i = 0; i < kPacketKeys; ++i) {
+    if (near(PacketKeyName(PacketKeyAt(i)))) return PacketKeyName(PacketKeyAt(i));
+  }
+  if (!inCapitals) return {};
+  for (const std::string_view key : GroupKeyNames()) {
+    if (near(key)) return key;
+  }
+  for (const std::string_view key : {kGroupLine, kEndGroupLine}) {
+    if (near(key)) return key;
   }
   return {};
 }
@@ -68,30 +81,86 @@ bool TakenAsWritten(std::string_view written, const std::string& taken) {
   return number.valid && std::to_string(number.value) == taken;
 }
 
+std::string ShownSwitch(bool on) { return on ? "YES" : "NO"; }
+
+std::string Line(std::string_view key, std::string_view value) {
+  return std::string(key).append(value.empty() ? "" : " ").append(value).append("\n");
+}
+
+std::string MasksText(const AreaSelection& areas) {
+  std::string text;
+  for (const AreaMask& mask : areas.masks) text.append(text.empty() ? "" : " ").append(mask.exclude ? "!" : "").append(mask.pattern);
+  return text;
+}
+
+std::string PacketText(const Settings& settings) {
+  if (!settings.packet.Enabled()) return "; no PKTDIR: the report is not posted\n";
+  // A key not given shows its default in a comment: a line would count as given.
+  std::string text;
+  for (std::size_t i = 0; i < kPacketKeys; ++i) {
+    const PacketKey key = PacketKeyAt(i);
+    const bool given = settings.packet.WasGiven(key);
+    std::string value = PacketKeyValue(settings.packet, key);
+    if (key == PacketKey::kOrigin && !given) value = settings.packet.from;
+    if (value.empty()) continue;
+    text.append(given ? "" : "; ").append(PacketKeyName(key)).append(" ").append(value);
+    text.append(given ? "\n" : " (the default)\n");
+  }
+  if (!NodeWidePosts(settings)) text += "; no ECHO: the node-wide report is not posted\n";
+  return text;
+}
+
+// A group as the lines that give it, its keys indented.
+std::string GroupText(const GroupSettings& group) {
+  std::string text = Line("GROUP", group.name) + "  " + Line("AREAS", MasksText(group.areas));
+  const auto add = [&text](std::string_view key, std::string_view value) {
+    if (!value.empty()) text += "  " + Line(key, value);
+  };
+  add("REPORT", group.reportFile);
+  add("ECHO", group.echo);
+  add("NETMAIL", group.netmail.empty() ? "" : group.netmail + (group.netmailTo.empty() ? "" : " " + group.netmailTo));
+  const std::pair<std::string_view, const std::optional<std::string>&> texts[] = {
+      {"FROM", group.from}, {"TO", group.to}, {"SUBJECT", group.subject}, {"ORIGIN", group.origin}};
+  for (const auto& [key, value] : texts) {
+    if (value) text += "  " + Line(key, *value);
+  }
+  if (group.view) add("VIEW", std::to_string(*group.view));
+  add("HEADERTPL", group.headerTemplate);
+  add("ENDTPL", group.endTemplate);
+  if (group.showTicOrigin) add("TICORIGIN", "YES");
+  return text + "ENDGROUP\n";
+}
+
 class Checker {
  public:
-  explicit Checker(std::string_view name) : name_(name) {}
+  explicit Checker(std::string_view name) : name_(name), reader_(check_.settings) {}
 
   void Line(std::size_t number, const std::string& line) {
     const Word key = FirstWord(UpperCase(line));
     const std::string written = FirstWord(RestAt(line, key.end)).text;
-    if (IsSettingKey(key.text)) return Setting(number, line, key.text, written);
-    const PacketKey packet = PacketKeyNamed(key.text);
-    if (packet != PacketKey::kCount) return Packet(number, line, packet);
-    // A line this short sets nothing, and is free text.
-    if (line.size() <= 3) return;
-    const Word first = FirstWord(line);
-    const std::string& word = first.text;
-    if (word.empty() || word.front() == ';') return;
-    const std::string_view near = NearestKey(key.text, LooksLikeKey(word));
-    if (!near.empty()) {
-      Warn(number, word + " is no key (" + std::string(near) + "?): the line is ignored");
-    } else if (LooksLikeKey(word)) {
-      Warn(number, word + " is no key: the line is ignored");
+    const PacketSettings before = check_.settings.packet;
+    switch (reader_.Read(line)) {
+      case LineRole::kNodeWide:
+        return NodeWide(number, line, key.text, written, before);
+      case LineRole::kGroupOnly:
+        return Warn(number, key.text + " is a key of a group: the line is ignored");
+      case LineRole::kGroupKeyAgain:
+        return Warn(number, key.text + " again: only its first line counts");
+      case LineRole::kGroupLine:
+        return GroupKey(number, line, key.text, written);
+      case LineRole::kGroupOther:
+        return NoKey(number, line, key.text);
+      case LineRole::kGroupStart:
+      case LineRole::kGroupEnd:
+      case LineRole::kProblem:  // told once every line is read
+        return;
     }
   }
 
   SettingsCheck Finish() {
+    for (const SettingsProblem& problem : reader_.Finish()) {
+      Warn(problem.line, (problem.failsRun ? "a run fails: " : "") + problem.Told());
+    }
     const PacketSettings& p = check_.settings.packet;
     for (std::size_t i = 1; i < kPacketKeys; ++i) {
       if (p.WasGiven(PacketKeyAt(i)) && !p.Enabled()) {
@@ -101,7 +170,8 @@ class Checker {
     if (p.Enabled()) {
       Post post;
       std::size_t msgSize = 0;
-      const Status usable = CheckPacketSettings(p, check_.settings.reportCharset, &post, &msgSize);
+      const Status usable =
+          CheckPacketSettings(p, check_.settings.reportCharset, &post, &msgSize, GroupsPost(check_.settings));
       if (!usable.ok()) Warn(0, "a run fails: " + std::string(usable.reason()));
       if (usable.ok()) WarnCut(post);
     }
@@ -115,24 +185,67 @@ class Checker {
   }
 
  private:
-  void Setting(std::size_t number, const std::string& line, const std::string& key, const std::string& written) {
-    Settings after = check_.settings;
-    ApplySettingLine(after, line);
-    const std::string taken = EffectiveValue(after, key);
-    if (!TakenAsWritten(written, taken)) {
-      Warn(number, (written.empty() ? key + " without a value" : key + " " + written) + " is taken as " + key + " " +
-                       (taken.empty() ? "unset" : taken));
-    }
-    check_.settings = std::move(after);
+  void NodeWide(std::size_t number, const std::string& line, const std::string& key, const std::string& written,
+                const PacketSettings& before) {
+    const Settings& s = check_.settings;
+    if (IsSettingKey(key)) return Taken(number, key, written, EffectiveValue(s, key));
+    const PacketKey packet = PacketKeyNamed(key);
+    if (packet != PacketKey::kCount) return Packet(number, packet, before);
+    if (key == "AREAS") return Masks(number, line);
+    if (key == "TICORIGIN") return Taken(number, key, written, ShownSwitch(s.showTicOrigin));
+    NoKey(number, line, key);
   }
 
-  void Packet(std::size_t number, const std::string& line, PacketKey key) {
-    PacketSettings& p = check_.settings.packet;
+  void GroupKey(std::size_t number, const std::string& line, const std::string& key, const std::string& written) {
+    const GroupSettings& group = *reader_.CurrentGroup();
+    if (key == "AREAS") return Masks(number, line);
+    if (key == "VIEW") return Taken(number, key, written, std::to_string(group.view.value_or(0)));
+    if (key == "TICORIGIN") return Taken(number, key, written, ShownSwitch(group.showTicOrigin));
+    if (ValueAfterFirstWord(line).empty()) Warn(number, key + " without a value");
+  }
+
+  void Masks(std::size_t number, const std::string& line) {
+    if (ParseAreaMasks(ValueAfterFirstWord(line)).empty()) Warn(number, "AREAS without a value");
+  }
+
+  // A line whose first word is no key: a comment or free text, unless that
+  // word looks like a key.
+  void NoKey(std::size_t number, const std::string& line, const std::string& upper) {
+    // A line this short sets nothing, and is free text.
+    if (line.size() <= 3) return;
+    const std::string word = FirstWord(line).text;
+    if (word.empty() || word.front() == ';') return;
+    if (word.front() == '\t') return TabbedKey(number, line);
+    const std::string_view near = NearestKey(upper, LooksLikeKey(word));
+    if (!near.empty()) {
+      Warn(number, word + " is no key (" + std::string(near) + "?): the line is ignored");
+    } else if (LooksLikeKey(word)) {
+      Warn(number, word + " is no key: the line is ignored");
+    }
+  }
+
+  // Only blanks may stand before a key: "\tREPORT x" names no key.
+  void TabbedKey(std::size_t number, const std::string& line) {
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos) return;
+    const std::string key = UpperCase(FirstWord(line.substr(at)).text);
+    const auto groupKeys = GroupKeyNames();
+    const bool isKey = IsSettingKey(key) || PacketKeyNamed(key) != PacketKey::kCount || key == kGroupLine ||
+                       key == kEndGroupLine || std::find(groupKeys.begin(), groupKeys.end(), key) != groupKeys.end();
+    if (isKey) Warn(number, key + " after a tab: the line is ignored (only blanks may stand before a key)");
+  }
+
+  void Taken(std::size_t number, const std::string& key, const std::string& written, const std::string& taken) {
+    if (TakenAsWritten(written, taken)) return;
+    Warn(number, (written.empty() ? key + " without a value" : key + " " + written) + " is taken as " + key + " " +
+                     (taken.empty() ? "unset" : taken));
+  }
+
+  void Packet(std::size_t number, PacketKey key, const PacketSettings& before) {
     const std::string name(PacketKeyName(key));
-    if (p.WasGiven(key)) return Warn(number, name + " again: only its first line counts");
-    ApplyPacketSettingLine(p, line);
+    if (before.WasGiven(key)) return Warn(number, name + " again: only its first line counts");
     lineOf_[static_cast<std::size_t>(key)] = number;
-    if (PacketKeyValue(p, key).empty()) Warn(number, name + " without a value");
+    if (PacketKeyValue(check_.settings.packet, key).empty()) Warn(number, name + " without a value");
   }
 
   // The texts a post cuts to their fields, in the report's set.
@@ -163,6 +276,7 @@ class Checker {
 
   std::string name_;
   SettingsCheck check_;
+  SettingsReader reader_;  // reads into check_.settings
   std::array<std::size_t, kPacketKeys> lineOf_{};  // the line each packet key was given on
 };
 
@@ -187,17 +301,10 @@ std::string SettingsText(const Settings& settings) {
     const std::string value = EffectiveValue(settings, key.name);
     if (!value.empty()) text += std::string(key.name) + " " + value + "\n";
   }
-  if (!settings.packet.Enabled()) return text + "; no PKTDIR: the report is not posted\n";
-  // A key not given shows its default in a comment: a line would count as given.
-  for (std::size_t i = 0; i < kPacketKeys; ++i) {
-    const PacketKey key = PacketKeyAt(i);
-    const bool given = settings.packet.WasGiven(key);
-    std::string value = PacketKeyValue(settings.packet, key);
-    if (key == PacketKey::kOrigin && !given) value = settings.packet.from;
-    if (value.empty()) continue;
-    text.append(given ? "" : "; ").append(PacketKeyName(key)).append(" ").append(value);
-    text.append(given ? "\n" : " (the default)\n");
-  }
+  if (settings.areas) text += Line("AREAS", MasksText(*settings.areas));
+  if (settings.showTicOrigin) text += "TICORIGIN YES\n";
+  text += PacketText(settings);
+  for (const GroupSettings& group : settings.groups) text += GroupText(group);
   return text;
 }
 

@@ -52,18 +52,65 @@ TEST(SettingsCheck, WarnsOfEachLineThatDoesNotDoWhatItSays) {
   }
 }
 
+TEST(SettingsCheck, KnowsTheKeysOfGroupsAndWarnsOfEveryBadDefinition) {
+  const std::string post = "PKTDIR /p\nADDRESS 2:5020/1\n";
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"groups as meant, with the node-wide report not posted",
+       post + "AREAS * !R50.*\nTICORIGIN YES\nGROUP R50\n  AREAS R50.*\n  ECHO R50.FILES\n  VIEW 2\n  TICORIGIN YES\n"
+              "  FROM Robot\nENDGROUP\nGROUP P\n  AREAS NODELIST\n  NETMAIL 2:5020/1.5 Ivan\n",
+       {}},
+      {"a key of groups outside any", "REPORT r.txt\nNETMAIL 2:5020/1\n",
+       {"f:1: REPORT is a key of a group: the line is ignored", "f:2: NETMAIL is a key of a group: the line is ignored"}},
+      {"values in a group", "GROUP A\nAREAS\nAREAS *\nREPORT a\nREPORT b\nVIEW 9\nTICORIGIN Y\nSUBJECT\nAREAS\n",
+       {"f:2: AREAS without a value", "f:5: REPORT again: only its first line counts", "f:6: VIEW 9 is taken as VIEW 1",
+        "f:7: TICORIGIN Y is taken as TICORIGIN NO", "f:8: SUBJECT without a value", "f:9: AREAS without a value"}},
+      {"misspelt and tabbed keys in a group", "GROUP A\nAREAS *\nREPROT a\n\tREPORT a\nReprot is free text\n",
+       {"f:3: REPROT is no key (REPORT?): the line is ignored",
+        "f:4: REPORT after a tab: the line is ignored (only blanks may stand before a key)",
+        "f:1: a run fails: group A: has no REPORT, ECHO or NETMAIL"}},
+      {"every bad definition, in file order",
+       "ENDGROUP\nGROUP\nGROUP A\nAREAS R50.ADULT !R50.*\nREPORT a\nGROUP a\nAREAS X R50.ADULT !R50.*\nREPORT a\n"
+       "ECHO E\nNETMAIL\nLOGFILE x\n",
+       {"f:1: a run fails: ENDGROUP outside a group", "f:2: a run fails: GROUP without a name",
+        "f:3: a run fails: group A: AREAS R50.ADULT takes no area (!R50.* leaves none)",
+        "f:10: a run fails: group a: NETMAIL names no address",
+        "f:11: a run fails: group a: LOGFILE is node-wide, not a key of a group",
+        "f:6: a run fails: group a: a second group of this name (the first is on line 3)",
+        "f:6: group a: AREAS R50.ADULT takes no area (!R50.* leaves none)",
+        "f:6: a run fails: group a: REPORT a is also the report of group A",
+        "f:6: a run fails: group a: ECHO needs PKTDIR"}},
+      {"PKTDIR without ECHO and no group that posts", post + "GROUP A\nAREAS *\nREPORT a\n",
+       {"f: a run fails: ECHO is required with PKTDIR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckSettings("f", LinesOf(c.lines)).warnings, c.warnings);
+  }
+}
+
 // The settings shown are lines of fileroll.cfg that give the same settings
 // again, without a warning.
 TEST(SettingsCheck, TheSettingsShownGiveTheSameSettings) {
   for (const std::string& lines :
        {std::string("VIEW 3\nSORT EXT\nHOLDFILES NO\nCHARSET utf-8\nLOGFILE /var/log/Fileroll.log\nCSIZE 4\n"),
-        std::string("PKTDIR /p\nECHO NEWFILES\nADDRESS 2:5020/1234\nFROM Sysop\nSUBJECT New files @@@@@@DATE\n")}) {
+        std::string("PKTDIR /p\nECHO NEWFILES\nADDRESS 2:5020/1234\nFROM Sysop\nSUBJECT New files @@@@@@DATE\n"),
+        std::string("PKTDIR /p\nADDRESS 2:5020/1\nAREAS * !r50.*\nTICORIGIN YES\nGROUP R50\n AREAS R50.*\n AREAS !R50.X\n"
+                    " REPORT /var/r 50.txt\n ECHO R50.FILES\n FROM Robot\n TO All of R50\n SUBJECT New\n ORIGIN O\n"
+                    " VIEW 0\n HEADERTPL h.tpl\n ENDTPL e.tpl\n TICORIGIN YES\nENDGROUP\nGROUP Points\nAREAS NODELIST\n"
+                    "NETMAIL 2:5020/1.5 Ivan Petrov\n")}) {
     SCOPED_TRACE(lines);
     const SettingsCheck first = CheckSettings("f", LinesOf(lines));
     ASSERT_EQ(first.warnings, std::vector<std::string>{});
     const std::string shown = SettingsText(first.settings);
-    const SettingsCheck again = CheckSettings("f", LinesOf(shown));
+    SettingsCheck again = CheckSettings("f", LinesOf(shown));
     EXPECT_EQ(again.warnings, std::vector<std::string>{});
+    // Only the lines of the groups move.
+    ASSERT_EQ(again.settings.groups.size(), first.settings.groups.size());
+    for (std::size_t i = 0; i < first.settings.groups.size(); ++i) again.settings.groups[i].line = first.settings.groups[i].line;
     EXPECT_TRUE(again.settings == first.settings) << shown;
   }
 }

@@ -65,5 +65,26 @@ TEST(CheckMode, PrintsTheSettingsAndEveryWarningAndFailsOnOne) {
   EXPECT_EQ(wrong.out, "");
 }
 
+// A bad group fails the run before the seen-list or a report is touched,
+// and --check tells of it and shows the groups.
+TEST(CheckMode, ABadGroupFailsTheRunWithOneLineAndCheckShowsIt) {
+  E2eNode node;
+  node.Announce("a.zip", "R50.FILES");
+  node.Support("fileroll.cfg", Lines({"VIEW 2", "GROUP R50", "  AREAS r50.*", "  ECHO R50.FILES", "ENDGROUP"}));
+  const std::string cfg = node.dir / "fileroll.cfg";
+  const auto run = node.Run();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "fileroll: fileroll.cfg: group R50: ECHO needs PKTDIR\n");
+  EXPECT_FALSE(testing::FileExists(node.Dup()));
+  EXPECT_FALSE(testing::FileExists(node.Report()));
+
+  testing::RunOptions options = node.Options();
+  options.cwd = node.dir / "inbound";
+  const auto check = testing::RunProgram({"-c", cfg, "--check"}, options);
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(check.out.find("\nGROUP R50\n  AREAS R50.*\n  ECHO R50.FILES\nENDGROUP\n"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "fileroll: " + cfg + ":2: a run fails: group R50: ECHO needs PKTDIR\n");
+}
+
 }  // namespace
 }  // namespace fileroll
