@@ -89,7 +89,9 @@ std::string Line(std::string_view key, std::string_view value) {
 
 std::string MasksText(const AreaSelection& areas) {
   std::string text;
-  for (const AreaMask& mask : areas.masks) text.append(text.empty() ? "" : " ").append(mask.exclude ? "!" : "").append(mask.pattern);
+  for (const AreaMask& mask : areas.masks) {
+    text.append(text.empty() ? "" : " ").append(mask.exclude ? "!" : "").append(mask.pattern);
+  }
   return text;
 }
 
@@ -146,7 +148,7 @@ class Checker {
         return Warn(number, key.text + " is a key of a group: the line is ignored");
       case LineRole::kGroupKeyAgain:
         return Warn(number, key.text + " again: only its first line counts");
-      case LineRole::kGroupLine:
+      case LineRole::kGroupKey:
         return GroupKey(number, line, key.text, written);
       case LineRole::kGroupOther:
         return NoKey(number, line, key.text);

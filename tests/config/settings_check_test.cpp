@@ -110,7 +110,9 @@ TEST(SettingsCheck, TheSettingsShownGiveTheSameSettings) {
     EXPECT_EQ(again.warnings, std::vector<std::string>{});
     // Only the lines of the groups move.
     ASSERT_EQ(again.settings.groups.size(), first.settings.groups.size());
-    for (std::size_t i = 0; i < first.settings.groups.size(); ++i) again.settings.groups[i].line = first.settings.groups[i].line;
+    for (std::size_t i = 0; i < first.settings.groups.size(); ++i) {
+      again.settings.groups[i].line = first.settings.groups[i].line;
+    }
     EXPECT_TRUE(again.settings == first.settings) << shown;
   }
 }
