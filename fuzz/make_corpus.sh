@@ -44,6 +44,8 @@ settings)
   seed 'VIEW\t3\r\nVIEW=3\r\nAFTFESTAT NO\r\nUSEDUPES NO\r\nUSELDESC NO\r\nVIEW -1\r\n'
   seed 'HEADER 257\nCSIZE -1\nVIEW\nNO \n\032VIEW 0\n'
   seed '\311\315\317\273\310\321\274\272\263\371\376\307\305\266\304\301\302extra'
+  seed 'PKTDIR /p\r\nADDRESS 2:5020/1\r\nAREAS * !R50.*\r\nGROUP R50\r\n  AREAS R50.* !R50.ADULT\r\n  ECHO R50.FILES\r\nENDGROUP\r\nGROUP P\r\nAREAS NODELIST\r\nNETMAIL 2:5020/1.5 Ivan\r\n'
+  seed 'GROUP A\nAREAS A*?*B !A*\nREPORT ./r\nGROUP a\nREPORT r\nTICORIGIN YES\nVIEW 9\nENDGROUP\nENDGROUP\n'
   ;;
 template)
   # Totals (16 bytes) and the choice of macro set (last byte) at the end.

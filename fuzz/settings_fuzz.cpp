@@ -24,11 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream console;
   const Status loaded = LoadSettings(env, settings, path, console);
   const std::string upper = UpperCase(bytes);
-  // Only a CHARSET line that names no set of the report fails the file.
+  // Only a CHARSET line that names no set of the report, or an announce
+  // group or the node-wide AREAS that a run cannot carry out, fails the file.
   const bool namesCharset = upper.find("CHARSET") != std::string::npos;
-  FUZZ_CHECK(loaded.ok() || (namesCharset && loaded.message().starts_with(path + ": CHARSET \"")));
+  const bool namesGroups = upper.find("GROUP") != std::string::npos || upper.find("AREAS") != std::string::npos;
+  FUZZ_CHECK(loaded.ok() || (namesCharset && loaded.message().starts_with(path + ": CHARSET \"")) ||
+             (namesGroups && loaded.message().starts_with(path)));
   FUZZ_CHECK(console.str() == "\r\n");
-  if (!loaded.ok()) return 0;
+  // --check reads the lines as a run reads them, and tells of what fails it.
+  std::unique_ptr<SequentialFile> file;
+  FUZZ_CHECK(env.OpenForReading(path, &file).ok());
+  LineReader reader(*file);
+  std::vector<std::string> lines;
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  const SettingsCheck check = CheckSettings(path, lines);
+  if (!loaded.ok()) {
+    FUZZ_CHECK(!check.warnings.empty());
+    return 0;
+  }
+  FUZZ_CHECK(check.settings == settings);
   FUZZ_CHECK(settings.view <= 3);
   FUZZ_CHECK(settings.headerStyle == 1 || settings.headerStyle == 2);
   FUZZ_CHECK(namesCharset || settings.reportCharset == Charset::kCp866);
@@ -50,13 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& s : switches) {
     if (upper.find(s.key) == std::string::npos) FUZZ_CHECK(s.value == s.fallback);
   }
-  // --check reads the lines as a run reads them.
-  std::unique_ptr<SequentialFile> file;
-  FUZZ_CHECK(env.OpenForReading(path, &file).ok());
-  LineReader reader(*file);
-  std::vector<std::string> lines;
-  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
-  FUZZ_CHECK(CheckSettings(path, lines).settings == settings);
 
   BorderSet border = DefaultBorders();
   const BorderSet defaultBorder = border;

@@ -80,20 +80,18 @@ void CheckGroups(const Settings& settings, std::vector<SettingsProblem>* problem
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const GroupSettings& group = groups[i];
     const auto fails = [&](std::string text) { problems->push_back({group.line, group.name, std::move(text), true}); };
-    const auto earlier = [&](auto same) {
-      return std::find_if(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(i), same);
+    // The first group before this one that `same` holds for.
+    const auto earlier = [&](auto same) -> const GroupSettings* {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (same(groups[j])) return &groups[j];
+      }
+      return nullptr;
     };
     const auto named = earlier([&](const GroupSettings& g) { return UpperCase(g.name) == UpperCase(group.name); });
-    if (named != groups.begin() + static_cast<std::ptrdiff_t>(i)) {
-      fails("a second group of this name (the first is on line " + std::to_string(named->line) + ")");
-    }
+    if (named) fails("a second group of this name (the first is on line " + std::to_string(named->line) + ")");
     CheckAreaSelection(group.areas, group.name, group.line, problems);
-    if (!group.reportFile.empty()) {
-      const auto writer = earlier([&](const GroupSettings& g) { return SameReportPath(g.reportFile, group.reportFile); });
-      if (writer != groups.begin() + static_cast<std::ptrdiff_t>(i)) {
-        fails("REPORT " + group.reportFile + " is also the report of group " + writer->name);
-      }
-    }
+    const auto writer = earlier([&](const GroupSettings& g) { return SameReportPath(g.reportFile, group.reportFile); });
+    if (writer) fails("REPORT " + group.reportFile + " is also the report of group " + writer->name);
     const std::string destination = DestinationProblem(settings, group);
     if (!destination.empty()) fails(destination);
   }

@@ -77,8 +77,8 @@ struct SettingKey {
   std::string (*show)(const Settings& settings);
 };
 
-// The layout a VIEW value (its first word) gives: 0 to 3, 1 for a larger
-// number, 0 for none.
+// The layout a VIEW value (its first word) gives: its number modulo 256, 1
+// above 3, and 0 for a value that is no number.
 std::uint8_t ViewOf(std::string_view value);
 
 // The keys of the report and its admission (the packet's are PacketKey's).

@@ -128,7 +128,7 @@ LineRole SettingsReader::GroupLine(std::string_view line, const std::string& key
   const std::string_view value = ValueAfterFirstWord(line);
   if (value.empty() && groupKey.empty != nullptr) return Problem(groupKey.empty);
   groupKey.apply(*group_, value);
-  return LineRole::kGroupLine;
+  return LineRole::kGroupKey;
 }
 
 void SettingsReader::StartGroup(std::string_view line, std::size_t nameAt) {

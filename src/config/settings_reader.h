@@ -24,7 +24,7 @@ enum class LineRole {
   kGroupOnly,      // a key only a group has (REPORT), outside any: ignored
   kGroupStart,     // GROUP <name>
   kGroupEnd,       // ENDGROUP
-  kGroupLine,       // a key of the group it stands in, applied to it
+  kGroupKey,        // a key of the group it stands in, applied to it
   kGroupKeyAgain,  // a key its group gave before: only the first line counts
   kGroupOther,     // in a group, a line that names no key: ignored, as outside
   kProblem,        // a line a run cannot take (Finish tells of it)

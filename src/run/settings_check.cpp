@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "base/charset.h"
 #include "base/text.h"
@@ -83,13 +84,17 @@ bool TakenAsWritten(std::string_view written, const std::string& taken) {
 
 std::string ShownSwitch(bool on) { return on ? "YES" : "NO"; }
 
+using PacketKeyLines = std::array<std::size_t, kPacketKeys>;
+
 std::string Line(std::string_view key, std::string_view value) {
   return std::string(key).append(value.empty() ? "" : " ").append(value).append("\n");
 }
 
 std::string MasksText(const AreaSelection& areas) {
   std::string text;
-  for (const AreaMask& mask : areas.masks) text.append(text.empty() ? "" : " ").append(mask.exclude ? "!" : "").append(mask.pattern);
+  for (const AreaMask& mask : areas.masks) {
+    text.append(text.empty() ? "" : " ").append(mask.exclude ? "!" : "").append(mask.pattern);
+  }
   return text;
 }
 
@@ -146,7 +151,7 @@ class Checker {
         return Warn(number, key.text + " is a key of a group: the line is ignored");
       case LineRole::kGroupKeyAgain:
         return Warn(number, key.text + " again: only its first line counts");
-      case LineRole::kGroupLine:
+      case LineRole::kGroupKey:
         return GroupKey(number, line, key.text, written);
       case LineRole::kGroupOther:
         return NoKey(number, line, key.text);
@@ -173,8 +178,9 @@ class Checker {
       const Status usable =
           CheckPacketSettings(p, check_.settings.reportCharset, &post, &msgSize, GroupsPost(check_.settings));
       if (!usable.ok()) Warn(0, "a run fails: " + std::string(usable.reason()));
-      if (usable.ok()) WarnCut(post);
+      if (usable.ok()) WarnCut(p, post, lineOf_);
     }
+    for (const GroupSettings& group : check_.settings.groups) GroupTexts(group);
     const Settings& s = check_.settings;
     const Status values = CheckSettingValues(s);
     if (!values.ok()) Warn(0, "a run fails: " + std::string(values.reason()));
@@ -198,6 +204,8 @@ class Checker {
 
   void GroupKey(std::size_t number, const std::string& line, const std::string& key, const std::string& written) {
     const GroupSettings& group = *reader_.CurrentGroup();
+    const PacketKey packet = PacketKeyNamed(key);
+    if (packet != PacketKey::kCount) groupLineOf_[group.line][static_cast<std::size_t>(packet)] = number;
     if (key == "AREAS") return Masks(number, line);
     if (key == "VIEW") return Taken(number, key, written, std::to_string(group.view.value_or(0)));
     if (key == "TICORIGIN") return Taken(number, key, written, ShownSwitch(group.showTicOrigin));
@@ -248,9 +256,30 @@ class Checker {
     if (PacketKeyValue(check_.settings.packet, key).empty()) Warn(number, name + " without a value");
   }
 
-  // The texts a post cuts to their fields, in the report's set.
-  void WarnCut(const Post& post) {
-    const PacketSettings& p = check_.settings.packet;
+  // The texts of a group's post: TO and ORIGIN are only its echo's, FROM
+  // and SUBJECT its netmail's too.
+  void GroupTexts(const GroupSettings& group) {
+    PacketKeyLines& lineOf = groupLineOf_[group.line];
+    for (const PacketKey key : {PacketKey::kFrom, PacketKey::kTo, PacketKey::kSubject, PacketKey::kOrigin}) {
+      std::size_t& line = lineOf[static_cast<std::size_t>(key)];
+      const bool echoOnly = key == PacketKey::kTo || key == PacketKey::kOrigin;
+      if (line == 0 || (echoOnly ? !group.echo.empty() : GroupPosts(group))) continue;
+      Warn(line, "group " + group.name + ": " + std::string(PacketKeyName(key)) + " has no effect without " +
+                     (echoOnly ? "ECHO" : "ECHO or NETMAIL"));
+      line = 0;
+    }
+    if (!GroupPosts(group) || !check_.settings.packet.Enabled()) return;
+    const PacketSettings own = GroupReportSettings(check_.settings, group).packet;
+    Post post;
+    std::size_t msgSize = 0;
+    if (CheckPacketSettings(own, check_.settings.reportCharset, &post, &msgSize, true).ok()) {
+      WarnCut(own, post, lineOf);
+    }
+  }
+
+  // The texts a post cuts to their fields, in the report's set; `lineOf`
+  // tells where each was given (0: not by a line of its own).
+  void WarnCut(const PacketSettings& p, const Post& post, const PacketKeyLines& lineOf) {
     const struct {
       PacketKey key;
       const std::string& kept;
@@ -259,12 +288,12 @@ class Checker {
                   {PacketKey::kTo, post.to, kMaxNameField},
                   {PacketKey::kSubject, post.subject, kMaxSubjectField}};
     for (const auto& field : fields) {
-      if (!p.WasGiven(field.key)) continue;
+      const std::size_t line = lineOf[static_cast<std::size_t>(field.key)];
+      if (!p.WasGiven(field.key) || line == 0) continue;
       const std::string typed = TypedText(PacketKeyValue(p, field.key), check_.settings.reportCharset);
       if (typed.size() <= field.kept.size()) continue;
-      Warn(lineOf_[static_cast<std::size_t>(field.key)],
-           std::string(PacketKeyName(field.key)) + " is longer than " + std::to_string(field.limit) +
-               " bytes: cut to \"" + field.kept + "\"");
+      Warn(line, std::string(PacketKeyName(field.key)) + " is longer than " + std::to_string(field.limit) +
+                     " bytes: cut to \"" + field.kept + "\"");
     }
   }
 
@@ -277,7 +306,8 @@ class Checker {
   std::string name_;
   SettingsCheck check_;
   SettingsReader reader_;  // reads into check_.settings
-  std::array<std::size_t, kPacketKeys> lineOf_{};  // the line each packet key was given on
+  PacketKeyLines lineOf_{};                // the line each packet key was given on
+  std::map<std::size_t, PacketKeyLines> groupLineOf_;  // by GROUP line: the lines of its FROM, TO, SUBJECT
 };
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(SettingsCheck, KnowsTheKeysOfGroupsAndWarnsOfEveryBadDefinition) {
        {"f:1: REPORT is a key of a group: the line is ignored", "f:2: NETMAIL is a key of a group: the line is ignored"}},
       {"values in a group", "GROUP A\nAREAS\nAREAS *\nREPORT a\nREPORT b\nVIEW 9\nTICORIGIN Y\nSUBJECT\nAREAS\n",
        {"f:2: AREAS without a value", "f:5: REPORT again: only its first line counts", "f:6: VIEW 9 is taken as VIEW 1",
-        "f:7: TICORIGIN Y is taken as TICORIGIN NO", "f:8: SUBJECT without a value", "f:9: AREAS without a value"}},
+        "f:7: TICORIGIN Y is taken as TICORIGIN NO", "f:8: SUBJECT without a value", "f:9: AREAS without a value",
+        "f:8: group A: SUBJECT has no effect without ECHO or NETMAIL"}},
       {"misspelt and tabbed keys in a group", "GROUP A\nAREAS *\nREPROT a\n\tREPORT a\nReprot is free text\n",
        {"f:3: REPROT is no key (REPORT?): the line is ignored",
         "f:4: REPORT after a tab: the line is ignored (only blanks may stand before a key)",
@@ -83,6 +84,14 @@ TEST(SettingsCheck, KnowsTheKeysOfGroupsAndWarnsOfEveryBadDefinition) {
         "f:6: group a: AREAS R50.ADULT takes no area (!R50.* leaves none)",
         "f:6: a run fails: group a: REPORT a is also the report of group A",
         "f:6: a run fails: group a: ECHO needs PKTDIR"}},
+      {"a group's texts cut, not the node-wide ones it falls back to",
+       post + "FROM " + std::string(36, 'f') + "\nGROUP A\nAREAS *\nECHO E\nSUBJECT " + std::string(72, 's') +
+           "\nGROUP B\nAREAS *\nNETMAIL 2:5020/1.5\nTO " + std::string(36, 't') + "\n",
+       {"f:3: FROM is longer than 35 bytes: cut to \"" + std::string(35, 'f') + "\"",
+        "f:7: SUBJECT is longer than 71 bytes: cut to \"" + std::string(71, 's') + "\"",
+        "f:11: group B: TO has no effect without ECHO"}},
+      {"texts of a group that posts nothing", "GROUP A\nAREAS *\nREPORT a\nFROM Me\nORIGIN O\n",
+       {"f:4: group A: FROM has no effect without ECHO or NETMAIL", "f:5: group A: ORIGIN has no effect without ECHO"}},
       {"PKTDIR without ECHO and no group that posts", post + "GROUP A\nAREAS *\nREPORT a\n",
        {"f: a run fails: ECHO is required with PKTDIR"}},
   };
@@ -110,7 +119,9 @@ TEST(SettingsCheck, TheSettingsShownGiveTheSameSettings) {
     EXPECT_EQ(again.warnings, std::vector<std::string>{});
     // Only the lines of the groups move.
     ASSERT_EQ(again.settings.groups.size(), first.settings.groups.size());
-    for (std::size_t i = 0; i < first.settings.groups.size(); ++i) again.settings.groups[i].line = first.settings.groups[i].line;
+    for (std::size_t i = 0; i < first.settings.groups.size(); ++i) {
+      again.settings.groups[i].line = first.settings.groups[i].line;
+    }
     EXPECT_TRUE(again.settings == first.settings) << shown;
   }
 }
