@@ -9,7 +9,6 @@ namespace fileroll {
 namespace {
 
 // The longest area tag a TIC can give (the scan keeps no longer one).
-constexpr std::size_t kMaxAreaTag = 80;
 
 // Whether `pattern` matches all of `text`: '*' takes any run of the text's
 // symbols, any other pattern byte one symbol that `one` accepts. The last

@@ -3,12 +3,16 @@
 // excludes the areas it matches.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fileroll {
+
+// The longest area tag a TIC gives: its first characters are kept.
+inline constexpr std::size_t kMaxAreaTag = 80;
 
 struct AreaMask {
   std::string pattern;   // upper case, without the !

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/area_mask.h"
 #include "intake/descriptions.h"
 #include "intake/hidden_areas.h"
 #include "intake/name_set.h"
@@ -20,7 +21,6 @@ namespace fileroll {
 
 namespace {
 
-constexpr std::size_t kMaxArea = 80;
 // More threads than this only wait for each other in the folder.
 constexpr unsigned kMaxTicReaders = 8;
 // TICs read as one piece of work: enough to make handing it over cheap,
@@ -232,7 +232,7 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   const bool isFile = lead == 'F';
   std::string value = UpperCase(FirstWord(RestAt(line, 5)).text);
   if (isArea) {
-    fields.area = Cut(value, kMaxArea);
+    fields.area = Cut(value, kMaxAreaTag);
     fields.haveArea = true;
   } else if (isFile) {
     fields.fileName = std::move(value);
