@@ -101,14 +101,4 @@ bool SameReportPath(std::string_view a, std::string_view b) {
   return !a.empty() && !b.empty() && PlainPath(a) == PlainPath(b);
 }
 
-std::optional<std::string> NodeWideReportClash(const Settings& settings, std::string_view outPutName) {
-  if (outPutName == "-") return std::nullopt;
-  for (const GroupSettings& group : settings.groups) {
-    if (SameReportPath(group.reportFile, outPutName)) {
-      return "group " + group.name + ": REPORT " + group.reportFile + " is also the node-wide report";
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace fileroll

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +28,5 @@ void CheckGroups(const Settings& settings, std::vector<SettingsProblem>* problem
 // Whether two report paths, as written, name one file: the same path once
 // repeated separators and "." steps are dropped.
 bool SameReportPath(std::string_view a, std::string_view b);
-
-// "group R50: REPORT r50.txt is also the node-wide report" for the first
-// group whose REPORT is `outPutName` (the command line's report, "-" for
-// standard output); nothing when none is.
-std::optional<std::string> NodeWideReportClash(const Settings& settings, std::string_view outPutName);
 
 }  // namespace fileroll

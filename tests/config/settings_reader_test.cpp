@@ -208,11 +208,6 @@ TEST(GroupReportSettings, TheGroupsOwnValuesOverTheNodeWideOnes) {
   EXPECT_EQ(b.packet.from, "Other");
   EXPECT_TRUE(NodeWidePosts(node) && GroupsPost(node));
   EXPECT_FALSE(NodeWidePosts(ReadLines({"PKTDIR /p", "ADDRESS 2:5020/1"}).settings));
-  EXPECT_EQ(NodeWideReportClash(node, "x.txt"), std::nullopt);
-  const Read reports = ReadLines({"GROUP A", "AREAS *", "REPORT out/./r50.txt", "GROUP B", "AREAS *", "REPORT -"});
-  EXPECT_EQ(NodeWideReportClash(reports.settings, "out//r50.txt"),
-            "group A: REPORT out/./r50.txt is also the node-wide report");
-  EXPECT_EQ(NodeWideReportClash(reports.settings, "-"), std::nullopt);
 }
 
 }  // namespace
