@@ -97,6 +97,7 @@ bench-build: $(BUILD_DIR)/CMakeCache.txt
 bench: bench-build
 	status=0; \
 	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) standard || status=$$?; \
+	python3 bench/groups_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) || status=$$?; \
 	$(BUILD_DIR)/bench/fileroll_micro || status=$$?; \
 	exit $$status
 

@@ -145,14 +145,19 @@ Status ReportFile::Finish() {
   if (file_ != nullptr) Flush();
   FILEROLL_TRY(failure_);
   if (file_ == nullptr) return Status::Failed(path_, "not created").About(kCannotCreate);
-  FILEROLL_TRY(file_->Sync().About(kCannotWrite));
-  return Status::Ok();
+  return syncLater_ ? Status::Ok() : Sync();
+}
+
+Status ReportFile::Sync() { return file_->Sync().About(kCannotWrite); }
+
+Status ReportFile::PutInPlace() {
+  const Status published = file_->Publish();
+  file_.reset();  // a temporary file that could not be put in place goes
+  return published.About(kCannotCreate);
 }
 
 Status ReportFile::Publish(Env& env) {
-  const Status published = file_->Publish();
-  file_.reset();  // a temporary file that could not be put in place goes
-  FILEROLL_TRY(published.About(kCannotCreate));
+  FILEROLL_TRY(PutInPlace());
   if (!inFolder_) return Status::Ok();
   // Durable before the seen-list grows: after a power cut the list never
   // holds names whose report is gone.

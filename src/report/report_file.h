@@ -85,9 +85,17 @@ class ReportFile {
   void MarkEndStart();
 
   // Writes out what is buffered and syncs it: complete, not yet in place.
+  // After LeaveSyncToCaller the sync is left to Sync, so that the reports
+  // of one run are synced at once.
   Status Finish();
+  void LeaveSyncToCaller() { syncLater_ = true; }
+  Status Sync();
   // Puts the finished report over its name and makes that durable.
   Status Publish(Env& env);
+  // The same, but the folder's sync is left to the caller, who makes one
+  // for all the reports put into a folder (InFolder()).
+  Status PutInPlace();
+  bool InFolder() const { return inFolder_; }
 
   const std::string& path() const { return path_; }
 
@@ -113,6 +121,7 @@ class ReportFile {
   std::string buffer_;  // in the report's set
   bool inMemory_ = false;  // a piece: its bytes stay in buffer_
   bool inFolder_ = true;   // published into the folder of path_, which is synced
+  bool syncLater_ = false;
   Charset charset_ = Charset::kCp866;
   Status failure_;  // the first failure of a write
   std::optional<ReportCopy> copy_;

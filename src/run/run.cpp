@@ -245,6 +245,7 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
     } else {
       FILEROLL_TRY(report.file->Create(env));
     }
+    if (reports.size() > 1) report.file->LeaveSyncToCaller();
     FILEROLL_TRY(WriteReport(report.ctx, taken, descriptions, *tics, *report.file));
     written.push_back(report.file.get());
     if (!posting) continue;
@@ -252,8 +253,7 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   }
   SummarizeReports(reports, outcome);
   if (line.dryRun) {
-    for (ReportFile* report : written) FILEROLL_TRY(report->Publish(env));
-    return Status::Ok();
+    return PublishReports(env, written);
   }
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";

@@ -1,6 +1,7 @@
 #include "run/run_commit.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "base/format.h"
 #include "platform/program_path.h"
@@ -10,11 +11,42 @@ namespace fileroll {
 
 namespace {
 
+// The reports' syncs at once (each on a thread of its own but the first,
+// so that the file system can commit them together); the first failure in
+// their order.
+Status SyncAll(const std::vector<ReportFile*>& reports) {
+  std::vector<Status> synced(reports.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < reports.size(); ++i) {
+    threads.emplace_back([&synced, &reports, i] { synced[i] = reports[i]->Sync(); });
+  }
+  synced[0] = reports[0]->Sync();
+  for (std::thread& thread : threads) thread.join();
+  for (const Status& status : synced) FILEROLL_TRY(status);
+  return Status::Ok();
+}
+
 bool Written(const std::vector<ReportFile*>& reports, const std::string& path) {
   return std::any_of(reports.begin(), reports.end(), [&path](const ReportFile* r) { return r->path() == path; });
 }
 
 }  // namespace
+
+Status PublishReports(Env& env, const std::vector<ReportFile*>& reports) {
+  if (reports.size() == 1) return reports.front()->Publish(env);
+  if (reports.empty()) return Status::Ok();
+  FILEROLL_TRY(SyncAll(reports));
+  for (ReportFile* report : reports) FILEROLL_TRY(report->PutInPlace());
+  // One sync for each folder the reports went into, once all are there.
+  std::vector<std::string> folders;
+  for (const ReportFile* report : reports) {
+    const std::string folder = FolderOf(report->path());
+    if (!report->InFolder() || std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    FILEROLL_TRY(env.SyncFolder(folder).Of(report->path()).About("cannot write report "));
+  }
+  return Status::Ok();
+}
 
 void RunCommit::RemoveLeftovers(const SeenList& seen, const std::string& nodeDir) {
   if (!seen.IsOpen()) return;
@@ -28,7 +60,7 @@ void RunCommit::RemoveLeftovers(const SeenList& seen, const std::string& nodeDir
 Status RunCommit::Publish(const std::vector<ReportFile*>& reports, SeenList& seen, PacketPost* post,
                           const std::vector<Announcement>& announcements) {
   FILEROLL_TRY(RemoveReports(reports));
-  for (ReportFile* report : reports) FILEROLL_TRY(report->Publish(env_));
+  FILEROLL_TRY(PublishReports(env_, reports));
   if (post == nullptr || announcements.empty()) return KeptWhenInDoubt(seen.Commit(), seen, nullptr);
   AppendPlan plan;
   FILEROLL_TRY(seen.PlanCommit(&plan));

@@ -16,6 +16,11 @@
 
 namespace fileroll {
 
+// Puts the finished reports in place and makes that durable: one a
+// report; several (whose syncs were left to the caller) synced at once,
+// renamed, and each folder synced once.
+Status PublishReports(Env& env, const std::vector<ReportFile*>& reports);
+
 class RunCommit {
  public:
   // `toConsole`: the report goes to standard output, and no file at
