@@ -63,6 +63,7 @@ struct Shape {
   bool post;           // PKTDIR set
   bool seenList;       // one there before the run
   const char* report;  // OutPutName in the node's folder
+  bool groups = false;  // two announce groups, reports in out/ and the node's folder, one posting
 };
 
 const Shape kShapes[] = {
@@ -70,6 +71,7 @@ const Shape kShapes[] = {
     {"posting, the first run of a node", true, false, "report.txt"},
     {"without PKTDIR, the report in a folder of its own", false, true, "out/report.txt"},
     {"without PKTDIR, the first run of a node", false, false, "report.txt"},
+    {"posting, two groups with reports in two folders", true, true, "out/report.txt", true},
 };
 
 TEST(DurableOrder, EachFileIsSyncedBeforeItsNameCountsAndEachNameBeforeTheNextStep) {
@@ -80,9 +82,17 @@ TEST(DurableOrder, EachFileIsSyncedBeforeItsNameCountsAndEachNameBeforeTheNextSt
     testing::MakeDir(node.dir / "out");
     testing::MakeDir(node.dir / "pkt");
     if (shape.seenList) node.Support("fileroll.dup", testing::Lines({"OLD"}));
-    node.Support("fileroll.cfg", shape.post ? testing::Lines({"PKTDIR " + node.dir / "pkt/", "ECHO NEWFILES",
-                                                              "ADDRESS 2:5020/1234"})
-                                            : testing::Lines({"VIEW 1"}));
+    std::string settings = shape.post ? testing::Lines({"PKTDIR " + node.dir / "pkt/", "ECHO NEWFILES",
+                                                        "ADDRESS 2:5020/1234"})
+                                      : testing::Lines({"VIEW 1"});
+    std::vector<std::string> reports = {node.dir / shape.report};
+    if (shape.groups) {
+      settings += testing::Lines({"GROUP A", "AREAS *", "REPORT " + node.dir / "out/a.txt", "ECHO A.FILES",
+                                  "GROUP B", "AREAS *", "REPORT " + node.dir / "b.txt"});
+      reports.push_back(node.dir / "out/a.txt");
+      reports.push_back(node.dir / "b.txt");
+    }
+    node.Support("fileroll.cfg", settings);
     for (const char* name : {"OLD", "NEW1", "NEW2"}) node.Announce(name);
     const std::string report = node.dir / shape.report;
     const std::string log = node.dir / "calls.log";
@@ -92,11 +102,13 @@ TEST(DurableOrder, EachFileIsSyncedBeforeItsNameCountsAndEachNameBeforeTheNextSt
     const Calls calls = testing::ReadSyscallLog(log);
     SCOPED_TRACE("the calls:\n" + testing::Show(calls));
 
-    const std::size_t reportNamed = NamedAs(calls, report);
     const std::size_t appended = First(calls, "pwrite", node.Dup());
     ASSERT_LT(appended, calls.size()) << "the seen-list was never written";
-    EXPECT_TRUE(SyncedBeforeNamed(calls, reportNamed)) << "the report";
-    EXPECT_TRUE(FolderSyncedBetween(calls, report.substr(0, report.rfind('/')), reportNamed, appended)) << "the report";
+    for (const std::string& each : reports) {
+      const std::size_t named = NamedAs(calls, each);
+      EXPECT_TRUE(SyncedBeforeNamed(calls, named)) << each;
+      EXPECT_TRUE(FolderSyncedBetween(calls, each.substr(0, each.rfind('/')), named, appended)) << each;
+    }
     const unsigned long seenInode = calls[appended].inode;
     const std::size_t seenSynced = FindCall(
         calls, appended, [seenInode](const Syscall& c) { return testing::Syncs(c) && c.inode == seenInode; });
