@@ -41,8 +41,8 @@ class DescStore {
   std::uint64_t Keep(std::string_view packed);
 
   // Refills `list` with the lines kept under `ref` (see UnpackDescriptions);
-  // false when they are not
-  // to be had (never kept, or their part of the scratch file was lost).
+  // false when they are not to be had (never kept, or their part of the
+  // scratch file was lost).
   bool Load(std::uint64_t ref, DescList& list) const;
 
  private:

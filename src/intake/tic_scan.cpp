@@ -68,7 +68,8 @@ std::string_view BaseNameOf(std::string_view listedName) {
 }
 
 // Reads the TIC's AREA, FILE and SIZE lines and, when the reports show them,
-// its description lines and addresses. A TIC that is gone or no regular file gives none.
+// its description lines and addresses. A TIC that is gone or no regular file
+// gives none.
 Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& read) {
   std::unique_ptr<SequentialFile> file;
   const Status opened = reader.tics.Open(name, &file);

@@ -45,10 +45,11 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 // `seen` is open and locked: the TICs it holds are passed over and the
 // names of the TICs judged for good are recorded there (for the run's commit
 // to append). For views 1 to 3 the description lines of each entry are kept
-// in `descriptions` as its TIC is read, and its Origin and From addresses
-// when a report of the run shows them (AnyReportShowsTicOrigin); without
-// that, nothing of them is read or kept. A TIC or announced file that cannot
-// be read although it is there fails the scan.
+// in `descriptions` as its TIC is read; in any view its Origin and From
+// addresses too when a report of the run shows them
+// (AnyReportShowsTicOrigin), and without that nothing of them is read or
+// kept. A TIC or announced file that cannot be read although it is there
+// fails the scan.
 // With ctx.readers above 1 the TICs are read on that many threads and judged
 // in the listing's order, which gives what one thread gives.
 // `tally`, when given, gets what the scan passed over.
