@@ -14,11 +14,11 @@ run() { printf "%$1s" '' | tr ' ' "$2"; }
 
 case $target in
 tic)
-  # Settings bytes at the end: continuationLimit, headerStyle, view,
-  # cutDesc, useLongDesc, useSeenList, holdMissing, showMissing (last byte
-  # first).
-  on='\000\001\002\000\001\001\000\001'
-  off='\001\000\001\001\000\000\001\000'
+  # Settings bytes at the end: showTicOrigin, continuationLimit,
+  # headerStyle, view, cutDesc, useLongDesc, useSeenList, holdMissing,
+  # showMissing (last byte first).
+  on='\001\000\001\002\000\001\001\000\001'
+  off='\000\001\000\001\001\000\000\001\000'
   for tic in \
     'Area AREA\r\nFile A.ZIP\r\nSize 1\r\nLDesc A long description\r\nDesc short\r\n' \
     'area utils\r\nfile a.zip\r\ndesc one\r\ndesc two\r\n' \
@@ -33,7 +33,8 @@ tic)
     'AREA A\r\nFILE DIR.ZIP\r\nSIZE 7\r\n' \
     'AREA A\r\nFILE A\000B\r\nSIZE 7\r\n' \
     'AREA A\r\nFILE .\r\nSIZE 7\r\nAREADESC x\r\nFILES y\r\n' \
-    'AREA A\r\nFILE B.ZIP\r\n\032LDESC after the end\r\n'; do
+    'AREA A\r\nFILE B.ZIP\r\n\032LDESC after the end\r\n' \
+    'Area A\r\nFile A.ZIP\r\nOrigin 2:5020/1 hatched\r\n from 2:5020/2\r\nORIGIN\r\nDesc x\r\n'; do
     seed "$tic$on"
     seed "$tic$off"
   done

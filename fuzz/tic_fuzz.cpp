@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.view = in.ConsumeIntegralInRange<std::uint8_t>(0, 3);
   s.headerStyle = in.ConsumeIntegralInRange<std::uint8_t>(1, 2);
   s.continuationLimit = in.ConsumeIntegralInRange<std::uint16_t>(0, 3);
+  s.showTicOrigin = in.ConsumeBool();
   env.WriteFile(ctx.paths.ticPath + "T.TIC", in.ConsumeRemainingBytesAsString());
 
   std::unique_ptr<Folder> tics, files;
@@ -111,14 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(CollectDescriptions(ctx, *tics, "T.TIC", descriptions).ok());
   FUZZ_CHECK(DescCount(descriptions) >= 1);
   for (const DescLine& line : descriptions.records()) FUZZ_CHECK(line.text.size() <= 255);
-  // What the scan kept is what reading the TIC again gives.
+  // What the scan kept is what reading the TIC again gives: a plain list
+  // keeps only the addresses, when it shows them.
   for (const FileEntry& entry : entries.records()) {
     DescList fromScan;
-    FUZZ_CHECK(kept.Load(entry.descRef, fromScan) == (s.view != 0));
+    FUZZ_CHECK(kept.Load(entry.descRef, fromScan) == (s.view != 0 || s.showTicOrigin));
+    if (s.view == 0 && !s.showTicOrigin) continue;
+    const DescLine& lastKept = DescLineAt(fromScan, DescCount(fromScan) - 1);
+    const DescLine& lastRead = DescLineAt(descriptions, DescCount(descriptions) - 1);
+    FUZZ_CHECK(lastKept.addresses == lastRead.addresses && lastKept.addresses == (lastRead.addresses && s.showTicOrigin));
+    if (lastKept.addresses) FUZZ_CHECK(lastKept.text == lastRead.text);
     if (s.view == 0) continue;
     FUZZ_CHECK(DescCount(fromScan) == DescCount(descriptions));
     for (std::int64_t k = 0; k < DescCount(descriptions); ++k) {
       FUZZ_CHECK(DescLineAt(fromScan, k).text == DescLineAt(descriptions, k).text);
+      FUZZ_CHECK(DescLineAt(fromScan, k).addresses == DescLineAt(descriptions, k).addresses);
     }
   }
 

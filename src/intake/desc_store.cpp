@@ -84,12 +84,12 @@ bool DescStore::Load(std::uint64_t ref, DescList& list) const {
   const std::uint64_t offset = (ref >> kLengthBits) - 1;
   const std::size_t length = static_cast<std::size_t>(ref & kMaxLength);
   if (offset + length <= memory_.size()) {
-    UnpackDescriptions(std::string_view(memory_).substr(offset, length), list);
+    UnpackDescriptions(std::string_view(memory_).substr(offset, length), list, withAddresses_);
     return true;
   }
   if (offset >= lostFrom_) return false;
   if (offset >= pendingAt_) {
-    UnpackDescriptions(std::string_view(pending_).substr(offset - pendingAt_, length), list);
+    UnpackDescriptions(std::string_view(pending_).substr(offset - pendingAt_, length), list, withAddresses_);
     return true;
   }
   std::string packed(length, '\0');
@@ -97,7 +97,7 @@ bool DescStore::Load(std::uint64_t ref, DescList& list) const {
       !file_->ReadAt(static_cast<std::int64_t>(offset - memory_.size()), packed.data(), length).ok()) {
     return false;
   }
-  UnpackDescriptions(packed, list);
+  UnpackDescriptions(packed, list, withAddresses_);
   return true;
 }
 

@@ -32,12 +32,17 @@ class DescStore {
   // entries themselves then take the memory the run may have.
   void Plan(std::size_t tics);
 
+  // Before the first Keep: each record starts with the TIC's addresses
+  // (PackAddresses), which Load gives as the list's last line.
+  void KeepAddresses() { withAddresses_ = true; }
+
   // Keeps one TIC's packed lines (see DescriptionLines); the reference to
   // look them up by, or kNotKept.
   std::uint64_t Keep(std::string_view packed);
 
-  // Refills `list` with the lines kept under `ref`; false when they are not
-  // to be had (never kept, or their part of the scratch file was lost).
+  // Refills `list` with the lines kept under `ref` (see UnpackDescriptions);
+  // false when they are not to be had (never kept, or their part of the
+  // scratch file was lost).
   bool Load(std::uint64_t ref, DescList& list) const;
 
  private:
@@ -51,6 +56,7 @@ class DescStore {
   std::string folder_;
   std::size_t memoryBytes_;
   bool planned_;  // memoryBytes_ is settled
+  bool withAddresses_ = false;
   std::size_t expectedTics_ = 0;  // as Plan was told
   std::string memory_;     // kept bytes from offset 0
   bool spilling_ = false;  // memory_ is full: the rest goes to the file

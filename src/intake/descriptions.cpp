@@ -1,6 +1,7 @@
 #include "intake/descriptions.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -48,38 +49,84 @@ void DescriptionLines::Take(std::string_view line) {
   }
 }
 
+void TakeAddressLine(TicAddresses& addresses, std::string_view line) {
+  std::string* value = FirstWordIs(line, "ORIGIN") ? &addresses.origin
+                       : FirstWordIs(line, "FROM") ? &addresses.from
+                                                   : nullptr;
+  if (value != nullptr) *value = FirstWord(ValueAfterFirstWord(line)).text;
+}
+
+std::string AddressLine(const TicAddresses& addresses) {
+  std::string line;
+  if (!addresses.origin.empty()) line = "Origin: " + addresses.origin;
+  if (!addresses.from.empty()) line += (line.empty() ? "From: " : ", From: ") + addresses.from;
+  return Cut(line);
+}
+
+void PackAddresses(const TicAddresses& addresses, std::string& packed) {
+  for (const std::string* value : {&addresses.origin, &addresses.from}) {
+    const std::string_view kept = std::string_view(*value).substr(0, kMaxText);
+    packed.push_back(static_cast<char>(kept.size()));
+    packed += kept;
+  }
+}
+
 // The lines are assigned over the ones of the last entry, so that their
 // room is used again: a report of a hundred thousand entries would
 // otherwise make and free a string for every line.
-void UnpackDescriptions(std::string_view packed, DescList& list) {
+void UnpackDescriptions(std::string_view packed, DescList& list, bool withAddresses) {
   std::vector<DescLine>& lines = list.records();
   std::size_t count = 0;
-  const auto add = [&](std::string_view text) {
+  const auto add = [&](std::string_view text, bool addresses) {
     if (count == lines.size()) lines.emplace_back();
-    lines[count++].text.assign(text);
+    lines[count].text.assign(text);
+    lines[count++].addresses = addresses;
   };
-  while (!packed.empty()) {
+  const auto next = [&packed] {
     const std::size_t length = static_cast<unsigned char>(packed[0]);
-    add(packed.substr(1, length));
+    const std::string_view text = packed.substr(1, length);
     packed.remove_prefix(std::min(packed.size(), 1 + length));
+    return text;
+  };
+  TicAddresses addresses;
+  if (withAddresses && packed.size() >= 2) {
+    addresses.origin = next();
+    addresses.from = next();
   }
-  if (count == 0) add(kNoDescription);
+  while (!packed.empty()) add(next(), false);
+  if (count == 0) add(kNoDescription, false);
+  if (withAddresses) {
+    const std::string line = AddressLine(addresses);
+    if (!line.empty()) add(line, true);
+  }
   lines.resize(count);
 }
 
 Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& ticName,
                            DescList& list) {
   DescriptionLines lines(ctx.settings);
+  const bool withAddresses = ctx.settings.showTicOrigin;
+  TicAddresses addresses;
   std::unique_ptr<SequentialFile> file;
   const Status opened = tics.Open(ticName, &file);
   if (!opened.ok() && !opened.IsAbsent()) return opened;
   if (file != nullptr) {
     LineReader reader(*file);
     std::string_view line;
-    while (reader.Next(line)) lines.Take(line);
+    while (reader.Next(line)) {
+      lines.Take(line);
+      if (withAddresses) TakeAddressLine(addresses, line);
+    }
     FILEROLL_TRY(reader.status());
   }
-  UnpackDescriptions(lines.Packed(), list);
+  if (!withAddresses) {
+    UnpackDescriptions(lines.Packed(), list);
+    return Status::Ok();
+  }
+  std::string packed;
+  PackAddresses(addresses, packed);
+  packed += lines.Packed();
+  UnpackDescriptions(packed, list, true);
   return Status::Ok();
 }
 

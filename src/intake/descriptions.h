@@ -33,13 +33,37 @@ class DescriptionLines {
   std::string short_;
 };
 
+// Where a TIC's file was hatched and who sent it here: the first word of
+// the value of its Origin and From lines, as written (the last line of each
+// wins); empty when it has no such line or the line no value.
+struct TicAddresses {
+  std::string origin;
+  std::string from;
+};
+
+// Takes an Origin or From line (the keyword as the first word of the line,
+// in any case) into `addresses`; other lines change nothing.
+void TakeAddressLine(TicAddresses& addresses, std::string_view line);
+
+// The line a report shows for them, "Origin: <origin>, From: <from>", with
+// only the parts the TIC has (at most 255 characters); empty for neither.
+std::string AddressLine(const TicAddresses& addresses);
+
+// Appends the addresses packed as description lines are, the origin first:
+// the start of a kept record that holds them.
+void PackAddresses(const TicAddresses& addresses, std::string& packed);
+
 // Refills `list` with packed lines, or with the single line "Description Not
-// Available" when there are none.
-void UnpackDescriptions(std::string_view packed, DescList& list);
+// Available" when there are none. With `withAddresses` the packed record
+// starts with PackAddresses, and their AddressLine, when there is one,
+// follows the description lines as a line marked `addresses`.
+void UnpackDescriptions(std::string_view packed, DescList& list, bool withAddresses = false);
 
 // Refills `list` with the LDESC or DESC lines of the TIC `ticName` in the TIC
 // folder `tics`, or with the single line "Description Not Available" (also
-// when the TIC is gone). A TIC that is there but cannot be read fails.
+// when the TIC is gone), and, when the report shows them (showTicOrigin),
+// the line of its addresses as UnpackDescriptions adds it. A TIC that is
+// there but cannot be read fails.
 Status CollectDescriptions(const RunContext& ctx, Folder& tics, const std::string& ticName,
                            DescList& list);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/area_mask.h"
+#include "config/tic_origin.h"
 #include "intake/descriptions.h"
 #include "intake/hidden_areas.h"
 #include "intake/name_set.h"
@@ -32,7 +33,9 @@ constexpr std::size_t kTicsPerBatch = 64;
 struct TicRead {
   Status status;  // a TIC or announced file that is there but could not be read
   TicFields fields;
-  std::string described;  // the packed description lines, when the view shows them
+  // The packed record the report reads (see DescStore): the description
+  // lines when the view shows them, behind the addresses when a report does.
+  std::string described;
   std::optional<std::int64_t> length;  // of the announced file; none when it is missing
   std::string shown;  // with longNames: the name on disk, or the TIC's own
 };
@@ -42,7 +45,8 @@ struct TicRead {
 struct TicReader {
   Folder& tics;
   FolderLookup& files;
-  bool describe;  // the view shows descriptions
+  bool describe;   // the view shows descriptions
+  bool addresses;  // a report shows the TIC's Origin and From
   const Settings& settings;
 };
 
@@ -52,7 +56,7 @@ struct Scan {
   SeenList& seen;
   EntryList& entries;
   DescStore& descriptions;
-  bool describe;  // the view shows descriptions
+  bool keep;  // a record for each entry: descriptions or addresses are shown
   HiddenAreas hidden;
   ScanTally tally;
 };
@@ -63,8 +67,9 @@ std::string_view BaseNameOf(std::string_view listedName) {
   return listedName.substr(0, std::min(listedName.size(), kMaxText) - 4);
 }
 
-// Reads the TIC's AREA, FILE and SIZE lines and, when the view shows them,
-// its description lines. A TIC that is gone or no regular file gives none.
+// Reads the TIC's AREA, FILE and SIZE lines and, when the reports show them,
+// its description lines and addresses. A TIC that is gone or no regular file
+// gives none.
 Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& read) {
   std::unique_ptr<SequentialFile> file;
   const Status opened = reader.tics.Open(name, &file);
@@ -78,9 +83,15 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
     ApplyTicLine(read.fields, line);
     if (longNames) ApplyCaseKeptLine(read.fields, line);
     if (reader.describe) lines.Take(line);
+    if (reader.addresses) TakeAddressLine(read.fields.addresses, line);
   }
   FILEROLL_TRY(lineReader.status());
-  if (reader.describe) read.described = lines.TakePacked();
+  if (reader.addresses) {
+    PackAddresses(read.fields.addresses, read.described);
+    read.described += lines.Packed();
+  } else if (reader.describe) {
+    read.described = lines.TakePacked();
+  }
   return Status::Ok();
 }
 
@@ -164,7 +175,7 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
     ++scan.tally.hidden;
     return Status::Ok();
   }
-  if (scan.describe) entry.descRef = scan.descriptions.Keep(read.described);
+  if (scan.keep) entry.descRef = scan.descriptions.Keep(read.described);
   AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
 }
@@ -305,9 +316,11 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   // Kept once for every report that shows them, whatever its view.
   bool describe = ctx.settings.view != 0;
   for (const GroupSettings& group : ctx.settings.groups) describe = describe || group.view.value_or(ctx.settings.view) != 0;
-  Scan scan{ctx, seen, entries, descriptions, describe,
+  const bool addresses = AnyReportShowsTicOrigin(ctx.settings);
+  if (addresses) descriptions.KeepAddresses();
+  Scan scan{ctx, seen, entries, descriptions, describe || addresses,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
-  const TicReader reader{folders.tics, folders.files, describe, ctx.settings};
+  const TicReader reader{folders.tics, folders.files, describe, addresses, ctx.settings};
   const Status scanned =
       ctx.readers > 1 ? ScanOnThreads(scan, reader, names, fresh) : ScanInTurn(scan, reader, names, fresh);
   if (tally != nullptr) *tally = scan.tally;

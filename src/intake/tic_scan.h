@@ -9,6 +9,7 @@
 #include "base/status.h"
 #include "config/run_context.h"
 #include "intake/desc_store.h"
+#include "intake/descriptions.h"
 #include "intake/seen_list.h"
 #include "lists/entry_list.h"
 #include "platform/env.h"
@@ -44,8 +45,11 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
 // `seen` is open and locked: the TICs it holds are passed over and the
 // names of the TICs judged for good are recorded there (for the run's commit
 // to append). For views 1 to 3 the description lines of each entry are kept
-// in `descriptions` as its TIC is read. A TIC or announced file that cannot
-// be read although it is there fails the scan.
+// in `descriptions` as its TIC is read; in any view its Origin and From
+// addresses too when a report of the run shows them
+// (AnyReportShowsTicOrigin), and without that nothing of them is read or
+// kept. A TIC or announced file that cannot be read although it is there
+// fails the scan.
 // With ctx.readers above 1 the TICs are read on that many threads and judged
 // in the listing's order, which gives what one thread gives.
 // `tally`, when given, gets what the scan passed over.
@@ -61,7 +65,8 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
 // could not keep).
 bool IsTicName(std::string_view name);
 
-// What the AREA, FILE and SIZE lines of one TIC give.
+// What the AREA, FILE and SIZE lines of one TIC give, and the lines the
+// report may show of it.
 struct TicFields {
   std::string area;      // at most 80 characters, upper case
   std::string fileName;  // the first word of the FILE value, upper case
@@ -74,6 +79,7 @@ struct TicFields {
   std::string lfile;
   std::string fullname;
   std::string fileWhole;
+  TicAddresses addresses;  // only when a report shows them
 };
 
 // Takes one line of a TIC into `fields`; lines without one of the three keys

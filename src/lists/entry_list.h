@@ -22,6 +22,9 @@ struct FileEntry {
 
 struct DescLine {
   std::string text;
+  // The TIC's Origin and From addresses, after the description lines: its
+  // own text, not a description, so CUTDESC and CSIZE keep it.
+  bool addresses = false;
 };
 
 template <typename Record>

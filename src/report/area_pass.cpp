@@ -183,8 +183,14 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
 
     WriteContinuations(page, s, layout.continuationLine);
     for (std::int64_t k = 1; k < DescCount(descriptions); ++k) {
-      StartDescription(in.ctx, s, DescLineAt(descriptions, k).text);
-      WriteContinuations(page, s, layout.continuationLine);
+      const DescLine& line = DescLineAt(descriptions, k);
+      if (line.addresses && !settings.showTicOrigin) continue;
+      StartDescription(in.ctx, s, line.text);
+      if (line.addresses) {
+        WriteWholeLine(page, s, layout.continuationLine);
+      } else {
+        WriteContinuations(page, s, layout.continuationLine);
+      }
     }
 
     if (i + 1 == count) layout.reportClose(page);

@@ -24,18 +24,29 @@ void SplitDescription(PassState& state, std::uint8_t width) {
   TrimSpaces(state.descPiece);
 }
 
+namespace {
+
+// Turn by turn, splits the rest of the current line at descWidth and writes
+// each piece that is not empty, up to the turn `limit` (0: every turn);
+// every turn counts in descTurn.
+void WritePieces(const Page& page, PassState& state, Hook continuationLine, std::uint16_t limit) {
+  do {
+    SplitDescription(state, state.descWidth);
+    if (!state.descPiece.empty() && (limit == 0 || state.descTurn <= limit)) continuationLine(page);
+    ++state.descTurn;
+  } while (!state.descRemainder.empty());
+}
+
+}  // namespace
+
 void WriteContinuations(const Page& page, PassState& state, Hook continuationLine) {
   const Settings& settings = page.ctx.settings;
   if (settings.cutDesc) return;
-  do {
-    SplitDescription(state, state.descWidth);
-    const bool withinLimit =
-        settings.continuationLimit == 0 || state.descTurn <= settings.continuationLimit;
-    if (!state.descPiece.empty() && withinLimit) {
-      continuationLine(page);
-    }
-    ++state.descTurn;
-  } while (!state.descRemainder.empty());
+  WritePieces(page, state, continuationLine, settings.continuationLimit);
+}
+
+void WriteWholeLine(const Page& page, PassState& state, Hook continuationLine) {
+  WritePieces(page, state, continuationLine, 0);
 }
 
 }  // namespace fileroll

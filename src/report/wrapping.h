@@ -19,4 +19,9 @@ void SplitDescription(PassState& state, std::uint8_t width);
 // with cutDesc.
 void WriteContinuations(const Page& page, PassState& state, Hook continuationLine);
 
+// Writes the whole of the current line as continuation lines of descWidth,
+// whatever cutDesc and continuationLimit: for a TIC's own text that is not a
+// description (its addresses), which neither cuts nor limits.
+void WriteWholeLine(const Page& page, PassState& state, Hook continuationLine);
+
 }  // namespace fileroll

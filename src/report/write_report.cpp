@@ -43,7 +43,7 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
                              mapSoftChars, out));
   out.MarkHeaderEnd();
   if (ctx.settings.view == 0) {
-    WritePlainList(ctx.settings, entries, state, out);
+    FILEROLL_TRY(WritePlainList(ctx.settings, entries, describe, state, out));
   } else {
     FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc));
   }

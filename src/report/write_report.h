@@ -14,9 +14,9 @@ namespace fileroll {
 
 // Writes the whole report for the ordered entries into `out` (created):
 // header.tpl, the body of the configured view, end.tpl; `out` is then
-// finished (synced) but not yet in place. Descriptions come from what the
-// scan kept in `descriptions`, else from the TICs in `tics`, which also give
-// their Areadesc lines for ticAreaDesc.
+// finished (synced) but not yet in place. Descriptions and the TICs'
+// addresses come from what the scan kept in `descriptions`, else from the
+// TICs in `tics`, which also give their Areadesc lines for ticAreaDesc.
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
                    Folder& tics, ReportFile& out);
 

@@ -158,5 +158,63 @@ TEST(DescStore, LinesThatWereNotKeptAreReadFromTheTicAgain) {
   EXPECT_NE(ScanAndReport(node, noScratchFile, false).find("the last line"), std::string::npos);
 }
 
+// The scan keeps a TIC's addresses only when a report shows them (the
+// node-wide one or a group's); without that a plain list keeps no record
+// and a framed view only its description lines. What it keeps is what
+// reading the TIC again gives.
+TEST(DescStore, TheScanKeepsTheAddressesOnlyWhenAReportShowsThem) {
+  const std::string kNone = "Description Not Available";
+  const std::string kLine = "Origin: 2:5020/1, From: 2:5020/2";
+  struct Case {
+    std::uint8_t view;
+    bool nodeWide, group;
+    bool kept;
+    Texts lines;
+  } cases[] = {
+      {0, false, false, false, {}},
+      {0, true, false, true, {kNone, kLine}},
+      {0, false, true, true, {kNone, kLine}},
+      {1, false, false, true, {"hatched"}},
+      {1, false, true, true, {"hatched", kLine}},
+      {3, true, false, true, {"hatched", kLine}},
+  };
+  for (const Case& c : cases) {
+    Node node;
+    node.Tic("A.TIC", Lines({"Area AREA", "File A.ZIP", "Origin 2:5020/1", "Desc hatched", "From 2:5020/2"}));
+    testing::WriteFile(node.dir / "files/A.ZIP", "abc");
+    node.ctx.settings.view = c.view;
+    node.ctx.settings.showTicOrigin = c.nodeWide;
+    if (c.group) {
+      GroupSettings group;
+      group.name = "R50";
+      group.showTicOrigin = true;
+      node.ctx.settings.groups.push_back(group);
+    }
+    SeenList seen;
+    EntryList entries;
+    DescStore store(SystemEnv(), node.dir.path());
+    ASSERT_TRUE(node.ScanInto(seen, entries, store).ok());
+    ASSERT_EQ(FileCount(entries), 1);
+    bool found = false;
+    EXPECT_EQ(Loaded(store, EntryAt(entries, 0).descRef, found), c.lines) << int{c.view} << c.nodeWide << c.group;
+    EXPECT_EQ(found, c.kept);
+    if (!c.kept) continue;
+    // Read again, as when the kept lines are lost: in a plain list only the
+    // addresses count.
+    DescList loaded, again;
+    store.Load(EntryAt(entries, 0).descRef, loaded);
+    std::unique_ptr<Folder> tics;
+    ASSERT_TRUE(SystemEnv().OpenFolder(node.ctx.paths.ticPath, &tics).ok());
+    RunContext showing = node.ctx;
+    showing.settings.showTicOrigin = c.nodeWide || c.group;
+    ASSERT_TRUE(CollectDescriptions(showing, *tics, "A.TIC", again).ok());
+    for (std::int64_t k = c.view == 0 ? 1 : 0; k < DescCount(loaded); ++k) {
+      EXPECT_EQ(DescLineAt(again, k).text, DescLineAt(loaded, k).text);
+      EXPECT_EQ(DescLineAt(again, k).addresses, DescLineAt(loaded, k).addresses);
+    }
+    EXPECT_EQ(DescCount(again), DescCount(loaded));
+  }
+}
+
 }  // namespace
 }  // namespace fileroll

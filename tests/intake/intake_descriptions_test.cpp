@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,48 @@ TEST(Descriptions, EachCallHoldsOnlyItsOwnTicsLines) {
 TEST(Descriptions, TheTicIsReopenedByItsWholeListedName) {
   TicFolder folder;
   EXPECT_EQ(folder.Collect("a-long-listed-name-of-a-tic.Tic", {"Desc found"}), Texts{"found"});
+}
+
+// With showTicOrigin the TIC's Origin and From lines (keywords as the first
+// word, any case, the last of each winning) give one line after the
+// description, marked as the addresses, with only the parts the TIC has.
+TEST(Descriptions, TheAddressesFollowTheDescriptionOnALineOfTheirOwn) {
+  struct Case {
+    bool shown;
+    Texts tic;
+    std::string addresses;  // empty: no such line
+  } cases[] = {
+      {true, {"Desc x", "Origin 2:5020/1", "From 2:5020/2"}, "Origin: 2:5020/1, From: 2:5020/2"},
+      {true, {"ORIGIN 2:5020/1 hatched here", "from   2:5020/2@fidonet  "}, "Origin: 2:5020/1, From: 2:5020/2@fidonet"},
+      {true, {"  Origin 2:5020/1"}, "Origin: 2:5020/1"},
+      {true, {"From 2:5020/2", "Desc x"}, "From: 2:5020/2"},
+      {true, {"Origin 1:1/1", "Origin 2:5020/1"}, "Origin: 2:5020/1"},
+      {true, {"Originator 1:1/1", "Fromage 2:2/2", "Origin\t2:5020/1"}, ""},
+      {true, {"Origin", "From    "}, ""},
+      {true, {"Desc x"}, ""},
+      {false, {"Desc x", "Origin 2:5020/1", "From 2:5020/2"}, ""},
+  };
+  for (const Case& c : cases) {
+    TicFolder folder;
+    folder.ctx.settings.showTicOrigin = c.shown;
+    std::string text;
+    for (const std::string& line : c.tic) text += line + "\r\n";
+    WriteFile(folder.dir / "T.TIC", text);
+    std::unique_ptr<Folder> tics;
+    ASSERT_TRUE(folder.ctx.env->OpenFolder(folder.ctx.paths.ticPath, &tics).ok());
+    DescList list;
+    ASSERT_TRUE(CollectDescriptions(folder.ctx, *tics, "T.TIC", list).ok());
+    const DescLine& first = DescLineAt(list, 0);
+    const DescLine& last = DescLineAt(list, DescCount(list) - 1);
+    EXPECT_FALSE(first.addresses) << c.tic[0];
+    const bool described = std::find(c.tic.begin(), c.tic.end(), "Desc x") != c.tic.end();
+    EXPECT_EQ(first.text, described ? "x" : "Description Not Available") << c.tic[0];
+    EXPECT_EQ(DescCount(list), c.addresses.empty() ? 1 : 2) << c.tic[0];
+    if (!c.addresses.empty()) {
+      EXPECT_TRUE(last.addresses) << c.tic[0];
+      EXPECT_EQ(last.text, c.addresses) << c.tic[0];
+    }
+  }
 }
 
 }  // namespace

@@ -246,6 +246,8 @@ void MakeBusyNode(Node& node) {
     std::string text = Lines({"Area " + area, "File " + file, "Size " + std::to_string(i)});
     for (int k = 0; k < i % 4; ++k) text += Lines({"LDesc line " + std::to_string(k) + " of " + base});
     if (i % 5 == 0) text += Lines({"Desc short " + std::string(base)});
+    if (i % 3 == 0) text += Lines({"Origin 2:5020/" + std::to_string(i)});
+    if (i % 4 == 0) text += Lines({"From 2:5020/" + std::to_string(i % 17)});
     switch (i % 10) {
       case 5:  // held: its file is not there
         node.Tic(tic, text);
@@ -318,6 +320,12 @@ TEST(TicScan, SeveralThreadsTakeInWhatOneThreadDoes) {
     EXPECT_EQ(several.entries, one.entries) << readers << " threads";
     EXPECT_EQ(several.recorded, one.recorded) << readers << " threads";
   }
+  // The addresses, kept when a report shows them, likewise.
+  node.ctx.settings.showTicOrigin = true;
+  const TakenIn addressed = TakeIn(node, 1);
+  EXPECT_NE(addressed.entries, one.entries);
+  EXPECT_EQ(TakeIn(node, 5).entries, addressed.entries);
+  node.ctx.settings.showTicOrigin = false;
 
   // A TIC that cannot be read fails the scan; the first in byte order is
   // the one told, however the threads meet them. One whose base name was

@@ -108,6 +108,11 @@ void AddManyEntries(testing::ReportFixture& node) {
     if (i % 13 == 0) name.insert(0, "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-");
     node.Add(numbered("A", area), name, i * 1001 % 77777, lines);
     if (area > 4 && i % 40 == 3) node.ticAreaDescs[node.entries.At(i).ticName] = numbered("From a TIC ", i);
+    // Shown with showTicOrigin only; some wrap.
+    if (i % 6 == 1) {
+      node.addresses[node.entries.At(i).ticName] =
+          numbered(numbered("Origin: 2:5020/", i).append(static_cast<std::size_t>(i % 50), '0').append(", From: 2:5020/"), i);
+    }
   }
 }
 
@@ -142,13 +147,16 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
     bool statistics, cut, longNames, ticAreaDesc;
     Charset charset;
     std::uint16_t lines;
+    bool origin = false;
   };
   for (const Case c : {Case{1, 1, true, false, false, false, Charset::kCp866, 0},
                        Case{1, 2, false, false, true, true, Charset::kUtf8, 2},
                        Case{2, 2, true, true, true, false, Charset::kKoi8r, 0},
                        Case{2, 1, true, false, false, true, Charset::kUtf8, 0},
                        Case{3, 1, true, false, true, true, Charset::kCp1251, 3},
-                       Case{3, 2, false, false, false, false, Charset::kUtf8, 0}}) {
+                       Case{3, 2, false, false, false, false, Charset::kUtf8, 0},
+                       Case{1, 2, true, true, false, false, Charset::kUtf8, 1, true},
+                       Case{3, 1, true, false, true, false, Charset::kCp866, 2, true}}) {
     testing::ReportFixture node;
     AddManyEntries(node);
     node.ctx.settings.view = c.view;
@@ -159,6 +167,7 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
     node.ctx.settings.ticAreaDesc = c.ticAreaDesc;
     node.ctx.settings.reportCharset = c.charset;
     node.ctx.settings.continuationLimit = c.lines;
+    node.ctx.settings.showTicOrigin = c.origin;
     node.ctx.readers = 1;
     const auto report = RenderWithBreaks(node);
     node.ctx.readers = 3;

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "intake_node.h"
-#include "lists/ordering.h"
-#include "report/write_report.h"
+#include "node_report.h"
 #include "report_fixture.h"
 #include "test_support.h"
 
@@ -20,30 +18,8 @@ using testing::Cp866;
 using testing::Cp866Marked;
 using testing::Lines;
 using testing::Node;
-using testing::ReadFile;
+using testing::ScanAndReport;
 using testing::WriteFile;
-
-// The report of a node's TICs, scanned, ordered and written as a run does.
-std::string ScanAndReport(Node& node) {
-  SeenList seen;
-  EntryList entries;
-  DescStore descriptions(*node.ctx.env, node.dir / "");
-  const Status scanned = node.ScanInto(seen, entries, descriptions);
-  if (!scanned.ok()) return "scan failed: " + scanned.message();
-  if (node.ctx.settings.longNames) {
-    OrderEntriesIgnoringCase(entries, node.ctx.settings.sortByName);
-  } else {
-    OrderEntries(entries, node.ctx.settings.sortByName);
-  }
-  std::unique_ptr<Folder> tics;
-  ReportFile out(node.ctx.paths.outPutName);
-  Status status = node.ctx.env->OpenFolder(node.ctx.paths.ticPath, &tics);
-  if (status.ok()) status = out.Create(*node.ctx.env);
-  if (status.ok()) status = WriteReport(node.ctx, entries, descriptions, *tics, out);
-  if (status.ok()) status = out.Publish(*node.ctx.env);
-  if (!status.ok()) return "report failed: " + status.message();
-  return ReadFile(node.ctx.paths.outPutName);
-}
 
 const std::string kForty = "forty-characters-make-this-file-name.tgz";
 const std::string kTwoHundred =

@@ -112,6 +112,8 @@ DescriptionSource ReportFixture::Describe() const {
   return [this](const FileEntry& entry, DescList& list) {
     ResetDescList(list);
     for (const std::string& text : descriptions.at(entry.ticName)) AddDescLine(list, DescLine{text});
+    const auto own = addresses.find(entry.ticName);
+    if (own != addresses.end()) AddDescLine(list, DescLine{own->second, true});
     return Status::Ok();
   };
 }

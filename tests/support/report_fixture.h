@@ -57,7 +57,8 @@ class ReportFixture {
   // With `copy` the report keeps its copy for a packet, handed out there.
   std::string Render(ReportCopy* copy = nullptr);
 
-  // The entries' description lines and TIC area descriptions as added.
+  // The entries' description lines (and address lines) and TIC area
+  // descriptions as added.
   DescriptionSource Describe() const;
   AreaDescSource TicAreaDesc() const;
 
@@ -67,6 +68,7 @@ class ReportFixture {
   EntryList entries;
   std::map<std::string, std::vector<std::string>> descriptions;  // by ticName
   std::map<std::string, std::string> ticAreaDescs;                // by ticName, for ticAreaDesc
+  std::map<std::string, std::string> addresses;  // by ticName: the line of its Origin and From, after its lines
 };
 
 // The two areas of the examples: NODELIST, described in areadesc.fch, with
