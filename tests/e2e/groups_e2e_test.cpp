@@ -73,6 +73,11 @@ TEST(GroupsCrashmail, EachEchoAndTheNetmailGetTheFilesOfTheirGroupOnce) {
   for (const char* report : {"report.txt", "r50.txt", "local.txt", "points.txt"}) {
     EXPECT_TRUE(testing::FileExists(node + "/" + report)) << report;
   }
+  // LOCAL alone has TICORIGIN YES.
+  EXPECT_NE(ReadFile(node + "/local.txt").find("Origin: 2:5020/777, From: 2:5020/1"), std::string::npos);
+  for (const char* report : {"report.txt", "r50.txt", "points.txt"}) {
+    EXPECT_EQ(ReadFile(node + "/" + report).find("Origin: "), std::string::npos) << report;
+  }
   const auto toss = tosser.Toss();
   ASSERT_EQ(toss.exitCode, 0) << toss.out << toss.err;
   EXPECT_TRUE(tosser.InboundEmpty());
