@@ -68,6 +68,21 @@ TEST(GroupsRun, WithoutGroupsTheNodeWideAreasLeaveTheRestRecordedAndAnnouncedNow
   EXPECT_FALSE(env.Exists(kNodeReport));
 }
 
+TEST(GroupsRun, TheLogTellsEachGroupAndTheTicsAnnouncedNowhere) {
+  FakeEnv env;
+  MakeGroupNode(env, Lines({"LOGFILE /node/run.log", "AREAS UTILS", "GROUP ALL", "AREAS utils",
+                            std::string("REPORT ") + kAllReport, "GROUP NONE", "AREAS FILEBONE.*",
+                            std::string("REPORT ") + kNoneReport}));
+  ASSERT_EQ(testing::RunNode(env).exitCode, 0);
+  const std::string log = Read(env, "/node/run.log");
+  for (const char* line :
+       {" FROLL reported 1 file in 1 area to /node/out/report.txt, held back 1 waiting for their file, hidden 1, "
+        "announced nowhere 2\n",
+        " FROLL group ALL: reported 1 file in 1 area to /node/out/all.txt\n", " FROLL group NONE: nothing new\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  }
+}
+
 TEST(GroupsRun, AGroupWhoseAreasHaveNothingNewLosesItsOldReportWhileOthersReport) {
   FakeEnv env;
   MakeGroupNode(env, Lines({"AREAS NODELIST", "GROUP NONE", "AREAS UTILS", std::string("REPORT ") + kNoneReport}));
