@@ -18,9 +18,7 @@ using testing::RunProgram;
 TEST(ExampleNode, ReportsWhatTheReadmeSaysAndNothingTheSecondTime) {
   testing::TempDir dir;
   const std::string node = dir / "node";
-  testing::RunOptions shell;
-  shell.program = "/bin/sh";
-  const auto made = RunProgram({std::string(FILEROLL_SOURCE_DIR) + "/examples/make-node.sh", node}, shell);
+  const auto made = testing::MakeExampleNode(node);
   ASSERT_EQ(made.exitCode, 0) << made.err;
   std::filesystem::copy_file(testing::BinaryPath(), node + "/fileroll");
   testing::RunOptions options = testing::In(node);

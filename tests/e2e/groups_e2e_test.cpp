@@ -59,9 +59,7 @@ TEST(GroupsCrashmail, EachEchoAndTheNetmailGetTheFilesOfTheirGroupOnce) {
   if (!testing::HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed";
   testing::TempDir dir;
   const std::string node = dir / "node";
-  testing::RunOptions shell;
-  shell.program = "/bin/sh";
-  const auto made = RunProgram({std::string(FILEROLL_SOURCE_DIR) + "/examples/make-node.sh", node}, shell);
+  const auto made = testing::MakeExampleNode(node);
   ASSERT_EQ(made.exitCode, 0) << made.err;
   testing::Tosser tosser(kAddress, {"R50.FILES", "LOCAL.FILES"}, {}, {"2:5020/1234.1"});
   testing::WriteFile(node + "/fileroll.cfg", NodeSettings(tosser.Inbound()));

@@ -21,6 +21,12 @@ namespace fileroll::testing {
 
 std::string BinaryPath() { return FILEROLL_BINARY; }
 
+ProgramResult MakeExampleNode(const std::string& folder) {
+  RunOptions shell;
+  shell.program = "/bin/sh";
+  return RunProgram({std::string(FILEROLL_SOURCE_DIR) + "/examples/make-node.sh", folder}, shell);
+}
+
 namespace {
 
 void Close(int& fd) {

@@ -91,4 +91,7 @@ ProgramResult RunKilledAtNthCall(const std::vector<std::string>& args, const Run
 // The path of the built fileroll binary.
 std::string BinaryPath();
 
+// Makes the bundled example node (examples/make-node.sh) at `folder`.
+ProgramResult MakeExampleNode(const std::string& folder);
+
 }  // namespace fileroll::testing
