@@ -158,6 +158,43 @@ Status TakeIn(const RunContext& ctx, bool dryRun, Folder& tics, Folder& files, P
   return ScanTics(ctx, ScanFolders{tics, filesLookup}, names, seen, entries, descriptions, tally);
 }
 
+// Where the reports of a run go.
+struct ReportSinks {
+  std::ostream& console;
+  bool dryRun;     // every report on the console
+  bool toConsole;  // the node-wide one there (OutPutName -)
+  bool posting;    // the reports' posts go into the packet
+};
+
+// Writes each report that takes an entry of the ordered `entries`:
+// `written` gets them in order and `announcements` their posts.
+Status WriteReports(const RunContext& ctx, const ReportSinks& sinks, const EntryList& entries,
+                    const DescStore& descriptions, Folder& tics, std::vector<RunReport>& reports,
+                    std::vector<ReportFile*>* written, std::vector<Announcement>* announcements) {
+  for (RunReport& report : reports) {
+    const EntryList& taken = report.Entries(entries);
+    report.files = FileCount(taken);
+    report.areaCount = AreaCount(taken);
+    if (report.files == 0) continue;
+    report.file = std::make_unique<ReportFile>(report.path);
+    if (sinks.posting && !report.posts.empty()) report.file->KeepCopy();
+    if (sinks.dryRun || (report.group.empty() && sinks.toConsole)) {
+      report.file->CreateOn(ConsoleReport(sinks.console));
+    } else if (report.path.empty()) {
+      report.file->CreateOn(PostOnlyReport());
+    } else {
+      FILEROLL_TRY(report.file->Create(*ctx.env));
+    }
+    // Several reports are synced at once when they are all written.
+    if (reports.size() > 1) report.file->LeaveSyncToCaller();
+    FILEROLL_TRY(WriteReport(report.ctx, taken, descriptions, tics, *report.file));
+    written->push_back(report.file.get());
+    if (!sinks.posting) continue;
+    for (const Post& post : report.posts) announcements->push_back(Announcement{post, &*report.file->copy()});
+  }
+  return Status::Ok();
+}
+
 // What each report took, for the log: with groups or node-wide AREAS the
 // run's line counts the node-wide report's entries.
 void SummarizeReports(const std::vector<RunReport>& reports, RunSummary& outcome) {
@@ -231,30 +268,10 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   if (!line.dryRun) commit.RemoveLeftovers(seen, ctx.paths.supportDir);
   std::vector<ReportFile*> written;
   std::vector<Announcement> announcements;
-  for (RunReport& report : reports) {
-    const EntryList& taken = report.Entries(entries);
-    report.files = FileCount(taken);
-    report.areaCount = AreaCount(taken);
-    if (report.files == 0) continue;
-    report.file = std::make_unique<ReportFile>(report.path);
-    if (posting && !report.posts.empty()) report.file->KeepCopy();
-    if (line.dryRun || (report.group.empty() && toConsole)) {
-      report.file->CreateOn(ConsoleReport(console));
-    } else if (report.path.empty()) {
-      report.file->CreateOn(PostOnlyReport());
-    } else {
-      FILEROLL_TRY(report.file->Create(env));
-    }
-    if (reports.size() > 1) report.file->LeaveSyncToCaller();
-    FILEROLL_TRY(WriteReport(report.ctx, taken, descriptions, *tics, *report.file));
-    written.push_back(report.file.get());
-    if (!posting) continue;
-    for (const Post& each : report.posts) announcements.push_back(Announcement{each, &*report.file->copy()});
-  }
+  const ReportSinks sinks{console, line.dryRun, toConsole, posting};
+  FILEROLL_TRY(WriteReports(ctx, sinks, entries, descriptions, *tics, reports, &written, &announcements));
   SummarizeReports(reports, outcome);
-  if (line.dryRun) {
-    return PublishReports(env, written);
-  }
+  if (line.dryRun) return PublishReports(env, written);
   // Recorded only now, so a TIC is never marked seen without a report.
   place = "seen-list";
   const Status published = commit.Publish(written, seen, posting ? &*post : nullptr, announcements);
