@@ -4,13 +4,11 @@
 
 namespace fileroll {
 
-namespace {
-
 // Eight bytes at a time, each word folded in by a multiplication, then
 // mixed so that both the low bits (the slot) and the high byte (the tag)
 // depend on every bit. A seen-list's names are about eight bytes long: the
 // library's hash, out of line, took longer to call than to compute.
-std::uint64_t HashOf(std::string_view name) {
+std::uint64_t NameHash(std::string_view name) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
   std::uint64_t h = name.size() * kMultiplier;
   std::size_t i = 0;
@@ -30,6 +28,8 @@ std::uint64_t HashOf(std::string_view name) {
   h ^= h >> 33;
   return h;
 }
+
+namespace {
 
 // A name of up to eight bytes that does not end in a NUL is its own slot
 // value, the bytes from the lowest up and zeros after them: a look-up that
@@ -79,7 +79,7 @@ std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
 
 bool NameSet::Place(std::uint64_t offset) {
   const std::string_view name = NameAt(offset);
-  const std::uint64_t hash = HashOf(name);
+  const std::uint64_t hash = NameHash(name);
   const std::size_t i = Find(name, hash);
   if (tags_[i] != 0) return false;
   const bool held = HeldInSlot(name);
@@ -125,7 +125,7 @@ bool NameSet::Insert(std::string_view name) {
   // first: the one placed below must be the one appended.
   if (tags_.empty() || indexed_ != bytes_.size()) Index();
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
-  const std::uint64_t hash = HashOf(name);
+  const std::uint64_t hash = NameHash(name);
   if (tags_[Find(name, hash)] != 0) return false;
   Append(name);
   if ((count_ + 1) * 10 > tags_.size() * 7) Rebuild(tags_.size() * 2);
@@ -144,7 +144,7 @@ void NameSet::DropIndex() {
 bool NameSet::Contains(std::string_view name) const {
   if (tags_.empty()) return false;
   if (name.size() > kMaxName) return false;
-  return tags_[Find(name, HashOf(name))] != 0;
+  return tags_[Find(name, NameHash(name))] != 0;
 }
 
 }  // namespace fileroll

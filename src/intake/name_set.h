@@ -16,6 +16,9 @@
 
 namespace fileroll {
 
+// The hash a NameSet places a name by.
+std::uint64_t NameHash(std::string_view name);
+
 class NameSet {
  public:
   // Names longer than this are cut to it (every text of the program is

@@ -1,12 +1,12 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
-#include <future>
+#include <optional>
 #include <vector>
 
-#include "base/beside.h"
 #include "base/format.h"
 #include "base/in_order.h"
+#include "intake/name_filter.h"
 #include "intake/name_set.h"
 #include "platform/line_reader.h"
 #include "platform/program_path.h"
@@ -15,78 +15,114 @@ namespace fileroll {
 
 namespace {
 
-// The locked file read from its start, as the line reader wants it.
+// The bytes [from, to) of the locked file, read as a file.
 class LockedFileReader final : public SequentialFile {
  public:
-  LockedFileReader(LockedFile& file, std::int64_t length) : file_(file), length_(length) {}
+  LockedFileReader(LockedFile& file, std::int64_t from, std::int64_t to) : file_(file), at_(from), to_(to) {}
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    *got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), length_ - at_));
+    *got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), to_ - at_));
     if (*got == 0) return Status::Ok();
     FILEROLL_TRY(file_.ReadAt(at_, buffer, *got));
     at_ += static_cast<std::int64_t>(*got);
     return Status::Ok();
   }
-  std::int64_t Length() const override { return length_; }
+  std::int64_t Length() const override { return to_ - at_; }
 
  private:
   LockedFile& file_;
-  std::int64_t length_;
-  std::int64_t at_ = 0;
+  std::int64_t at_;
+  std::int64_t to_;
 };
 
-// Bytes in memory, read as a file.
-class BytesReader final : public SequentialFile {
- public:
-  explicit BytesReader(std::string_view bytes) : bytes_(bytes) {}
-  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    *got = std::min(n, bytes_.size());
-    std::copy_n(bytes_.data(), *got, buffer);
-    bytes_.remove_prefix(*got);
-    return Status::Ok();
-  }
-  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
-
- private:
-  std::string_view bytes_;
-};
-
-// The lines of `reader` that `only` names (all without it), each followed
-// by LF, which no line holds.
-std::string NamedLines(SequentialFile& file, const NameSet* only) {
-  std::string kept;
+// The lines of `file` that `only` names (all without it), each followed by
+// LF, which no line holds. The filter answers most lines that `only` does
+// not name.
+Status NamedLines(SequentialFile& file, const NameSet* only, const NameFilter* filter, std::string* kept) {
   LineReader reader(file, EndMark::kEndsLine);
   std::string_view line;
   while (reader.Next(line)) {
-    if (only == nullptr || only->Contains(line)) {
-      kept += line;
-      kept += '\n';
+    if (only == nullptr || (filter->MayContain(line) && only->Contains(line))) {
+      *kept += line;
+      *kept += '\n';
     }
   }
-  return kept;
+  return reader.status();
 }
 
-// A hub's list of a million lines, read whole, cut into stretches of whole
-// lines, one per thread. A stretch ends just after an LF, where a line
-// reader starting afresh sees what one reading from the start would.
-Status KeepNamedOnThreads(std::string_view all, const NameSet* only, unsigned threads, NameSet& seen) {
-  const std::size_t size = all.size();
-  std::vector<std::size_t> bounds = {0};
-  for (unsigned k = 1; k < threads; ++k) {
-    const std::size_t lineEnd = all.find('\n', std::max(bounds.back(), size / threads * k));
-    if (lineEnd == std::string_view::npos) break;
-    bounds.push_back(lineEnd + 1);
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; }
+
+// Where the first line that starts in [at, limit) starts, or `limit`. A
+// line starts at 0 and after each line end: CR, LF or 0x1A, and CR LF as
+// one. A line reader starting there afresh sees what one reading from the
+// start would. The bytes are read in blocks that grow, as the lines of a
+// list are short and a line without an end may be as long as the list.
+Status LineStartIn(LockedFile& file, std::int64_t at, std::int64_t limit, std::int64_t* start) {
+  *start = std::min(at, limit);
+  if (at <= 0 || at >= limit) return Status::Ok();
+  char block[16 * 1024];
+  std::size_t size = 256;
+  bool afterCr = false;
+  for (std::int64_t from = at - 1; from < limit; size = std::min(2 * size, sizeof block)) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), limit - from));
+    FILEROLL_TRY(file.ReadAt(from, block, n));
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int64_t here = from + static_cast<std::int64_t>(i);
+      if (afterCr) {
+        *start = block[i] == '\n' ? here + 1 : here;
+        return Status::Ok();
+      }
+      afterCr = block[i] == '\r';
+      if (IsLineEnd(block[i]) && !afterCr) {
+        *start = here + 1;
+        return Status::Ok();
+      }
+    }
+    from += static_cast<std::int64_t>(n);
   }
-  bounds.push_back(size);
-  return InOrder<std::string>(
-      bounds.size() - 1, threads,
-      [&](std::size_t k, std::string& kept) {
-        BytesReader stretch(all.substr(bounds[k], bounds[k + 1] - bounds[k]));
-        kept = NamedLines(stretch, only);
+  *start = limit;
+  return Status::Ok();
+}
+
+// What one window of the list gives.
+struct Window {
+  Status status;
+  std::string kept;  // as NamedLines keeps them
+};
+
+// A hub's list of ten million lines, read a window at a time, the windows
+// on `threads` threads: window k holds the lines that start in its
+// kSeenListWindow bytes, so a run holds a few windows, not the list. With
+// one thread the list is one window.
+Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, unsigned threads, NameSet& seen) {
+  const std::optional<NameFilter> filter = only != nullptr ? std::optional<NameFilter>(*only) : std::nullopt;
+  const NameFilter* filtering = filter ? &*filter : nullptr;
+  const std::size_t windows =
+      threads > 1 ? static_cast<std::size_t>((length + kSeenListWindow - 1) / kSeenListWindow) : 1;
+  return InOrder<Window>(
+      windows, threads,
+      [&](std::size_t k, Window& window) {
+        std::int64_t from = 0;
+        std::int64_t to = length;
+        if (windows > 1) {
+          const auto at = [&](std::size_t w) {
+            return std::min(length, static_cast<std::int64_t>(w) * kSeenListWindow);
+          };
+          // A window in which no line starts holds none; the window a line
+          // starts in reads it to its end.
+          window.status = LineStartIn(file, at(k), at(k + 1), &from);
+          if (!window.status.ok() || from == at(k + 1)) return;
+          window.status = LineStartIn(file, at(k + 1), length, &to);
+          if (!window.status.ok()) return;
+        }
+        LockedFileReader part(file, from, to);
+        window.status = NamedLines(part, only, filtering, &window.kept);
       },
-      [&](std::size_t, std::string& kept) {
+      [&](std::size_t, Window& window) {
+        FILEROLL_TRY(window.status);
+        const std::string_view kept = window.kept;
         for (std::size_t at = 0; at < kept.size();) {
           const std::size_t end = kept.find('\n', at);
-          seen.Append(std::string_view(kept).substr(at, end - at));
+          seen.Append(kept.substr(at, end - at));
           at = end + 1;
         }
         return Status::Ok();
@@ -156,26 +192,12 @@ Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::funct
   std::int64_t length = 0;
   FILEROLL_TRY(state->file->Length(&length));
   state->emptyAtOpen = length == 0;
-  // A line of the file takes as many bytes in the set as with CR LF.
-  state->seen.Reserve(static_cast<std::size_t>(length) + 64);
-  if (threads > 1 && length > 0) {
-    // Read whole on a thread of its own while the names to keep are gathered.
-    const auto size = static_cast<std::size_t>(length);
-    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-    std::future<Status> read = Beside(true, [&] { return state->file->ReadAt(0, bytes.get(), size); });
-    const NameSet* only = keep();
-    FILEROLL_TRY(read.get());
-    FILEROLL_TRY(KeepNamedOnThreads(std::string_view(bytes.get(), size), only, threads, state->seen));
-  } else {
-    const NameSet* only = length > 0 ? keep() : nullptr;
-    LockedFileReader file(*state->file, length);
-    LineReader reader(file, EndMark::kEndsLine);
-    std::string_view line;
-    while (reader.Next(line)) {
-      if (only == nullptr || only->Contains(line)) state->seen.Append(line);
-    }
-    FILEROLL_TRY(reader.status());
-  }
+  const NameSet* only = length > 0 ? keep() : nullptr;
+  // A line of the file takes as many bytes in the set as with CR LF, and
+  // no more lines are kept than `only` names.
+  const std::int64_t kept = only != nullptr ? std::min(length, static_cast<std::int64_t>(only->End())) : length;
+  state->seen.Reserve(static_cast<std::size_t>(kept) + 64);
+  if (length > 0) FILEROLL_TRY(KeepNamed(*state->file, length, only, threads, state->seen));
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);
