@@ -9,19 +9,27 @@
 #include <string_view>
 #include <vector>
 
-namespace fileroll {
+#include "intake/name_set.h"
 
-class NameSet;
+namespace fileroll {
 
 class NameFilter {
  public:
   explicit NameFilter(const NameSet& names);
 
   // False when `name` is surely not in the set; true when it may be.
-  bool MayContain(std::string_view name) const;
+  bool MayContain(std::string_view name) const {
+    const std::uint64_t hash = NameHash(name);
+    const std::uint64_t bits = TwoBits(hash);
+    return (words_[hash >> 20 & mask_] & bits) == bits;
+  }
 
  private:
-  void Add(std::string_view name);
+  // The set's hash takes its slot from the low bits and its tag from the
+  // top seven: the filter takes bits between them.
+  static std::uint64_t TwoBits(std::uint64_t hash) {
+    return std::uint64_t{1} << (hash >> 8 & 63) | std::uint64_t{1} << (hash >> 14 & 63);
+  }
 
   std::vector<std::uint64_t> words_;
   std::uint64_t mask_ = 0;  // of a word's index

@@ -15,38 +15,87 @@ namespace fileroll {
 
 namespace {
 
-// The bytes [from, to) of the locked file, read as a file.
-class LockedFileReader final : public SequentialFile {
+// The lines a run asks for (all without `only`), kept each followed by LF,
+// which no line holds. Lines are looked up a batch at a time: the filter's
+// words for a batch are fetched at once rather than one after the other.
+class Keeper {
  public:
-  LockedFileReader(LockedFile& file, std::int64_t from, std::int64_t to) : file_(file), at_(from), to_(to) {}
-  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    *got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), to_ - at_));
-    if (*got == 0) return Status::Ok();
-    FILEROLL_TRY(file_.ReadAt(at_, buffer, *got));
-    at_ += static_cast<std::int64_t>(*got);
-    return Status::Ok();
+  Keeper(const NameSet* only, const NameFilter* filter, std::string& kept)
+      : only_(only), filter_(filter), kept_(kept) {}
+
+  // `line` must hold until the next Flush.
+  void Add(std::string_view line) {
+    batch_[size_++] = line;
+    if (size_ == kBatch) Flush();
   }
-  std::int64_t Length() const override { return to_ - at_; }
+  void Flush() {
+    bool maybe[kBatch];
+    for (std::size_t i = 0; i < size_; ++i) maybe[i] = only_ == nullptr || filter_->MayContain(batch_[i]);
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (maybe[i] && (only_ == nullptr || only_->Contains(batch_[i]))) {
+        kept_ += batch_[i];
+        kept_ += '\n';
+      }
+    }
+    size_ = 0;
+  }
 
  private:
-  LockedFile& file_;
-  std::int64_t at_;
-  std::int64_t to_;
+  static constexpr std::size_t kBatch = 32;
+  const NameSet* only_;
+  const NameFilter* filter_;
+  std::string& kept_;
+  std::string_view batch_[kBatch];
+  std::size_t size_ = 0;
 };
 
-// The lines of `file` that `only` names (all without it), each followed by
-// LF, which no line holds. The filter answers most lines that `only` does
-// not name.
-Status NamedLines(SequentialFile& file, const NameSet* only, const NameFilter* filter, std::string* kept) {
-  LineReader reader(file, EndMark::kEndsLine);
-  std::string_view line;
-  while (reader.Next(line)) {
-    if (only == nullptr || (filter->MayContain(line) && only->Contains(line))) {
-      *kept += line;
-      *kept += '\n';
+// The lines of the bytes [from, to) of the list, `from` a line's start, as
+// a LineReader reading them with EndMark::kEndsLine gives them, and with
+// the same reads; here the lines are handed on a buffer at a time.
+Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& keeper) {
+  constexpr std::int64_t kBufferSize = 64 * 1024;
+  const auto size = static_cast<std::size_t>(std::min(kBufferSize, to - from + 1));
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+  std::string spill;  // the kept bytes of a line that runs past the buffer
+  bool spilling = false;
+  bool skipLf = false;  // a CR ended the buffer
+  for (std::int64_t at = from; at < to;) {
+    const auto n = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(size), to - at));
+    FILEROLL_TRY(file.ReadAt(at, buffer.get(), n));
+    at += static_cast<std::int64_t>(n);
+    const char* p = buffer.get();
+    const char* const end = p + n;
+    if (skipLf && *p == '\n') ++p;
+    skipLf = false;
+    while (p < end) {
+      const char* const hit = FirstLineStop(p, end);
+      const auto length = static_cast<std::size_t>(hit - p);
+      if (spilling) spill.append(p, std::min(length, kMaxText - std::min(spill.size(), kMaxText)));
+      if (hit == end) {
+        if (!spilling) spill.assign(p, std::min(length, kMaxText));
+        spilling = true;
+        break;
+      }
+      if (spilling) {
+        keeper.Add(spill);
+        keeper.Flush();
+        spilling = false;
+      } else {
+        keeper.Add(std::string_view(p, std::min(length, kMaxText)));
+      }
+      p = hit + 1;
+      if (*hit == '\r') {
+        if (p == end) skipLf = true;
+        else if (*p == '\n') ++p;
+      }
     }
+    keeper.Flush();  // the lines stand in the buffer
   }
-  return reader.status();
+  if (spilling) {  // the last line, without its end
+    keeper.Add(spill);
+    keeper.Flush();
+  }
+  return Status::Ok();
 }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; }
@@ -114,8 +163,8 @@ Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, uns
           window.status = LineStartIn(file, at(k + 1), length, &to);
           if (!window.status.ok()) return;
         }
-        LockedFileReader part(file, from, to);
-        window.status = NamedLines(part, only, filtering, &window.kept);
+        Keeper keeper(only, filtering, window.kept);
+        window.status = ScanLines(file, from, to, keeper);
       },
       [&](std::size_t, Window& window) {
         FILEROLL_TRY(window.status);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "intake/name_set.h"
+#include "platform/line_reader.h"
 #include "test_support.h"
 
 namespace fileroll {
@@ -161,6 +164,49 @@ TEST(SeenList, WindowEdgesInsideLineEndsKeepTheLinesOneThreadKeeps) {
     ASSERT_TRUE(several.Open(SystemEnv(), dir / "fileroll.dup", &only, threads).ok());
     for (std::size_t i = 0; i < asked.size(); ++i) {
       ASSERT_EQ(several.Contains(asked[i]), kept[i]) << asked[i].substr(0, 20) << ", " << threads << " threads";
+    }
+  }
+}
+
+// The list's lines are read by a scan of their own, faster than the line
+// reader every other file goes through: on lists of random line ends,
+// marks, empty and long lines, over several windows, it keeps exactly the
+// lines that reader gives.
+TEST(SeenList, KeepsTheLinesTheLineReaderGives) {
+  std::mt19937 random(20261229);
+  for (int round = 0; round < 4; ++round) {
+    std::string list;
+    // Odd rounds are mostly line ends.
+    const std::string pieces = round % 2 == 0 ? "abc\r\n\x1A" : "\r\n\x1A";
+    while (list.size() < 3 * kSeenListWindow + 1000) {
+      if (random() % 500 == 0) list.append(200 + random() % 200, 'L');  // a line cut to 255
+      list += pieces[random() % pieces.size()];
+      if (random() % 4 == 0) list += static_cast<char>('a' + random() % 26);
+    }
+    NameSet only;
+    std::set<std::string> lines;
+    testing::StringFile file(list, 1000);
+    LineReader reader(file, EndMark::kEndsLine);
+    std::string_view line;
+    while (reader.Next(line)) {
+      lines.emplace(line);
+      only.Insert(line);
+    }
+    // Names one byte longer than a line: most are not lines.
+    std::vector<std::string> asked(lines.begin(), lines.end());
+    for (const std::string& name : lines) {
+      asked.push_back(name + "a");
+      only.Insert(asked.back());
+    }
+    TempDir dir;
+    WriteFile(dir / "fileroll.dup", list);
+    for (const unsigned threads : {1u, 2u, 5u}) {
+      SeenList seen;
+      ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup", &only, threads).ok());
+      for (const std::string& name : asked) {
+        ASSERT_EQ(seen.Contains(name), lines.count(name) == 1)
+            << name.substr(0, 20) << ", round " << round << ", " << threads << " threads";
+      }
     }
   }
 }
