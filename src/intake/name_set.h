@@ -52,6 +52,9 @@ class NameSet {
   // Duplicates are allowed and kept out of the index.
   void Append(std::string_view name);
   void Index();
+  // Adds every name `other` was given, duplicates and all, in its order, as
+  // Append would: one copy of its buffer.
+  void AppendAll(const NameSet& other) { bytes_.append(other.bytes_); }
   // Room for names taking about `bytes` in a file of lines.
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 

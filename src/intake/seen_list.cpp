@@ -15,12 +15,12 @@ namespace fileroll {
 
 namespace {
 
-// The lines a run asks for (all without `only`), kept each followed by LF,
-// which no line holds. Lines are looked up a batch at a time: the filter's
+// The lines a run asks for (all without `only`), kept in a set of their
+// own, not indexed, for the run's set to take whole. Lines are looked up a batch at a time: the filter's
 // words for a batch are fetched at once rather than one after the other.
 class Keeper {
  public:
-  Keeper(const NameSet* only, const NameFilter* filter, std::string& kept)
+  Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept)
       : only_(only), filter_(filter), kept_(kept) {}
 
   // `line` must hold until the next Flush.
@@ -33,8 +33,7 @@ class Keeper {
     for (std::size_t i = 0; i < size_; ++i) maybe[i] = only_ == nullptr || filter_->MayContain(batch_[i]);
     for (std::size_t i = 0; i < size_; ++i) {
       if (maybe[i] && (only_ == nullptr || only_->Contains(batch_[i]))) {
-        kept_ += batch_[i];
-        kept_ += '\n';
+        kept_.Append(batch_[i]);
       }
     }
     size_ = 0;
@@ -44,7 +43,7 @@ class Keeper {
   static constexpr std::size_t kBatch = 32;
   const NameSet* only_;
   const NameFilter* filter_;
-  std::string& kept_;
+  NameSet& kept_;
   std::string_view batch_[kBatch];
   std::size_t size_ = 0;
 };
@@ -135,7 +134,7 @@ Status LineStartIn(LockedFile& file, std::int64_t at, std::int64_t limit, std::i
 // What one window of the list gives.
 struct Window {
   Status status;
-  std::string kept;  // as NamedLines keeps them
+  NameSet kept;  // appended, not indexed
 };
 
 // A hub's list of ten million lines, read a window at a time, the windows
@@ -168,12 +167,7 @@ Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, uns
       },
       [&](std::size_t, Window& window) {
         FILEROLL_TRY(window.status);
-        const std::string_view kept = window.kept;
-        for (std::size_t at = 0; at < kept.size();) {
-          const std::size_t end = kept.find('\n', at);
-          seen.Append(kept.substr(at, end - at));
-          at = end + 1;
-        }
+        seen.AppendAll(window.kept);
         return Status::Ok();
       });
 }
