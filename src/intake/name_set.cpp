@@ -26,6 +26,16 @@ std::uint8_t TagOf(std::uint64_t hash, bool heldInSlot) {
   return tag == 0 ? 1 : tag;
 }
 
+// Asks for the cache line at `address` ahead of its use, where the compiler
+// can.
+void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 }  // namespace
 
 std::string_view NameSet::NameAt(std::uint64_t offset) const {
@@ -52,9 +62,10 @@ std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
   }
 }
 
-bool NameSet::Place(std::uint64_t offset) {
+bool NameSet::Place(std::uint64_t offset) { return Place(offset, NameHash(NameAt(offset))); }
+
+bool NameSet::Place(std::uint64_t offset, std::uint64_t hash) {
   const std::string_view name = NameAt(offset);
-  const std::uint64_t hash = NameHash(name);
   const std::size_t i = Find(name, hash);
   if (tags_[i] != 0) return false;
   const bool held = HeldInSlot(name);
@@ -88,9 +99,23 @@ void NameSet::Index() {
   }
   ReserveNames(incoming);
 
-  // A duplicate is not placed; its bytes stay, unreferenced.
-  for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
-    Place(offset);
+  // A duplicate is not placed; its bytes stay, unreferenced. The names are
+  // hashed a batch ahead and their first slots asked of the memory, so that
+  // placing one does not wait for its slot as long: a table of a hundred
+  // thousand names is larger than the cache.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t offsets[kAhead];
+  std::uint64_t hashes[kAhead];
+  const std::size_t mask = tags_.size() - 1;
+  for (std::uint64_t offset = indexed_; offset < bytes_.size();) {
+    std::size_t n = 0;
+    for (; n < kAhead && offset < bytes_.size(); ++n, offset += 2 + NameAt(offset).size()) {
+      offsets[n] = offset;
+      hashes[n] = NameHash(NameAt(offset));
+      Prefetch(&tags_[hashes[n] & mask]);
+      Prefetch(&slots_[hashes[n] & mask]);
+    }
+    for (std::size_t k = 0; k < n; ++k) Place(offsets[k], hashes[k]);
   }
   indexed_ = bytes_.size();
 }

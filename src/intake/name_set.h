@@ -91,6 +91,7 @@ class NameSet {
   void Rebuild(std::size_t capacity);
   // Puts the name at `offset` into the table; false when already present.
   bool Place(std::uint64_t offset);
+  bool Place(std::uint64_t offset, std::uint64_t hash);  // `hash` of the name there
 
   std::string bytes_;
   std::vector<std::uint8_t> tags_;       // 0: the slot is empty
