@@ -1,8 +1,9 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "base/format.h"
 #include "base/in_order.h"
@@ -16,8 +17,9 @@ namespace fileroll {
 namespace {
 
 // The lines a run asks for (all without `only`), kept in a set of their
-// own, not indexed, for the run's set to take whole. Lines are looked up a batch at a time: the filter's
-// words for a batch are fetched at once rather than one after the other.
+// own, not indexed, for the run's set to take whole. Lines are looked up a
+// batch at a time: the filter's words for a batch are fetched at once
+// rather than one after the other.
 class Keeper {
  public:
   Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept)
@@ -48,9 +50,10 @@ class Keeper {
   std::size_t size_ = 0;
 };
 
-// The lines of the bytes [from, to) of the list, `from` a line's start, as
-// a LineReader reading them with EndMark::kEndsLine gives them, and with
-// the same reads; here the lines are handed on a buffer at a time.
+// Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
+// line's start, as a LineReader with EndMark::kEndsLine gives them and with
+// the same reads; the lines of each buffer are looked up before the next
+// is read.
 Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& keeper) {
   constexpr std::int64_t kBufferSize = 64 * 1024;
   const auto size = static_cast<std::size_t>(std::min(kBufferSize, to - from + 1));
