@@ -12,6 +12,8 @@ FUZZ_SECONDS ?= 60
 
 BENCH_RUNS ?= 5
 BENCH_DATA ?= $(BUILD_DIR)/bench-data
+# make bench also runs each round on this many cores alone (taskset -c 0-1).
+BENCH_PINNED ?= 2
 
 .PHONY: all build program test soak demo demo-groups install deb windows windows-test valgrind fuzz clean bench bench-build \
 	bench-large bench-smoke
@@ -96,18 +98,18 @@ bench-build: $(BUILD_DIR)/CMakeCache.txt
 # target's exit status still says so.
 bench: bench-build
 	status=0; \
-	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) standard || status=$$?; \
+	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) --pinned $(BENCH_PINNED) standard || status=$$?; \
 	python3 bench/groups_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) || status=$$?; \
 	$(BUILD_DIR)/bench/fileroll_micro || status=$$?; \
 	exit $$status
 
 bench-large: bench-build
-	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) large
+	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs $(BENCH_RUNS) --pinned $(BENCH_PINNED) large
 
 # Seconds: one tiny node, one run, the smallest micro-benchmarks, so CI keeps
 # the harness working.
 bench-smoke: bench-build
-	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs 1 smoke
+	python3 bench/run_bench.py --build $(BUILD_DIR) --data $(BENCH_DATA) --runs 1 --pinned 1 smoke
 	$(BUILD_DIR)/bench/fileroll_micro --benchmark_filter='/1000$$|Expand' --benchmark_min_time=0.01
 
 clean:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Times FileRoll on synthetic nodes against the I/O floor of the same work.
+"""Times FileRoll on synthetic nodes against the I/O floors of the same work.
 
-    run_bench.py --build BUILD_DIR [--data DIR] [--runs N] [--only NAME] SUITE
+    run_bench.py --build BUILD_DIR [--data DIR] [--runs N] [--only NAME] [--pinned CORES] SUITE
 
 SUITE is smoke (CI: one tiny node, one run), standard (make bench) or large
 (make bench-large: the million-TIC scale step). Each node is generated once
@@ -9,6 +9,12 @@ into DIR and reused while the generator is unchanged. Every run starts from
 a fresh copy of the node's seen-list, so all runs do the same work. Medians
 of N runs are reported, after one warm-up run that is not counted; the
 warm-up run also counts the threads FileRoll runs on.
+
+Each run is set against two floors: the work in one thread, and the same
+work with the TIC reads and stats spread over every CPU the process may use
+(fileroll_floor --parallel). With --pinned CORES every round also runs
+FileRoll and the parallel floor pinned to the first CORES of those CPUs (as
+taskset -c 0-1 does for 2), and the table shows both side by side.
 """
 
 import argparse
@@ -28,6 +34,7 @@ NODES = {
     "tiny": (300, 120, 2000, 20),
     "daily": (2000, 2000, 50000, 200),
     "backlog": (100000, 1000, 1000000, 200),
+    "backlog-10m": (100000, 1000, 10000000, 200),
     "first-2000": (100000, 100000, 0, 2000),
     "first-1": (100000, 100000, 0, 1),
     "first-10k": (10000, 10000, 0, 2000),
@@ -37,11 +44,13 @@ NODES = {
 # The cores this process may run on, as FileRoll counts them.
 CORES = len(os.sched_getaffinity(0))
 
-# Every run at most this many times the floor.
-RATIO_LIMIT = 1.3
-# A first run of 100,000 TICs reads them on several threads: with four cores
-# or more it beats the single-threaded floor.
-FIRST_RUN_LIMIT = 0.8 if CORES >= 4 else RATIO_LIMIT
+# Every run at most this many times the parallel floor, on all the CPUs and
+# pinned; a seen-list of ten million lines may cost a little more.
+RATIO_LIMIT = 1.2
+LONG_SEEN_LIST_LIMIT = 1.3
+# Peak RSS may grow by at most this much from a seen-list of a million lines
+# to one of ten million: a run keeps only the lines that name a listed TIC.
+SEEN_LIST_RSS_GROWTH_MIB = 4.0
 
 Scenario = collections.namedtuple("Scenario", "name node view ratio_target")
 
@@ -50,10 +59,11 @@ SUITES = {
     "standard": [
         Scenario("daily", "daily", 1, RATIO_LIMIT),
         Scenario("backlog", "backlog", 1, RATIO_LIMIT),
-        Scenario("first-run-2000areas-v1", "first-2000", 1, FIRST_RUN_LIMIT),
-        Scenario("first-run-2000areas-v3", "first-2000", 3, FIRST_RUN_LIMIT),
-        Scenario("first-run-1area-v1", "first-1", 1, FIRST_RUN_LIMIT),
-        Scenario("first-run-1area-v3", "first-1", 3, FIRST_RUN_LIMIT),
+        Scenario("backlog-10m-seen", "backlog-10m", 1, LONG_SEEN_LIST_LIMIT),
+        Scenario("first-run-2000areas-v1", "first-2000", 1, RATIO_LIMIT),
+        Scenario("first-run-2000areas-v3", "first-2000", 3, RATIO_LIMIT),
+        Scenario("first-run-1area-v1", "first-1", 1, RATIO_LIMIT),
+        Scenario("first-run-1area-v3", "first-1", 3, RATIO_LIMIT),
         Scenario("scale-10k", "first-10k", 1, None),
         Scenario("scale-100k", "first-2000", 1, None),
     ],
@@ -131,13 +141,16 @@ class ThreadWatch:
         return self.most
 
 
-def timed(argv, cwd, stdout_path, count_threads=False):
-    """Runs one child; its wall time in seconds, peak RSS in MiB, exit code
-    and, when asked, the most threads it ran at once (else 0)."""
+def timed(argv, cwd, stdout_path, count_threads=False, cpus=None):
+    """Runs one child, on `cpus` when given; its wall time in seconds, peak
+    RSS in MiB, exit code and, when asked, the most threads it ran at once
+    (else 0)."""
     start = time.perf_counter()
     pid = os.fork()
     if pid == 0:
         try:
+            if cpus:
+                os.sched_setaffinity(0, cpus)
             os.chdir(cwd)
             fd = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
             os.dup2(fd, 1)
@@ -170,7 +183,12 @@ def fresh_copy(master, path):
         os.remove(path)
 
 
-def measure(build, folder, scenario, runs):
+Timings = collections.namedtuple("Timings", "wall floor parallel peak threads")
+
+
+def measure(build, folder, scenario, runs, pinned):
+    """Medians of `runs` rounds on every CPU and, with `pinned`, on those
+    CPUs alone (None otherwise)."""
     info = read_info(os.path.join(folder, "node.info"))
     prog = os.path.join(folder, "prog")
     program = os.path.join(prog, "fileroll")
@@ -188,15 +206,11 @@ def measure(build, folder, scenario, runs):
     cwd = os.path.join(folder, f"view{scenario.view}")
     console = os.path.join(out, "console.txt")
 
-    walls, floors, rss = [], [], []
-    threads = 0
-    for run in range(runs + 1):
+    def run_program(cpus, count_threads):
         fresh_copy(seen_master, seen)
         if os.path.exists(report):
             os.remove(report)
-
-        wall, peak, code, used = timed([program, tics, files, report], cwd, console, count_threads=run == 0)
-        threads = max(threads, used)
+        wall, peak, code, used = timed([program, tics, files, report], cwd, console, count_threads, cpus)
         if code != 0:
             raise Failure(f"{scenario.name}: fileroll exited with {code}")
         recorded = count_lines(seen) - info["seen_lines"]
@@ -204,24 +218,62 @@ def measure(build, folder, scenario, runs):
             raise Failure(f"{scenario.name}: {recorded} names recorded, expected {info['fresh']}")
         if info["listed"] > 0 and not os.path.exists(report):
             raise Failure(f"{scenario.name}: no report written")
-        report_bytes = os.path.getsize(report) if os.path.exists(report) else 0
+        return wall, peak, used
 
+    def run_floor(parallel, cpus, report_bytes, seen_lines):
         fresh_copy(seen_master, floor_seen)
         if os.path.exists(floor_report):
             os.remove(floor_report)
-        floor_wall, _, code, _ = timed([floor, tics, files, floor_seen, "admitted.lst", str(report_bytes),
-                                        floor_report], folder, console)
+        argv = [floor] + (["--parallel"] if parallel else []) + [
+            tics, files, floor_seen, "admitted.lst", str(report_bytes), floor_report]
+        wall, _, code, _ = timed(argv, folder, console, cpus=cpus)
         with open(console) as f:
             touched = dict(kv.split("=") for kv in f.read().split())
         if (code != 0 or int(touched["tics"]) != info["fresh"] or int(touched["files"]) != info["fresh"]
-                or count_lines(floor_seen) != count_lines(seen)
+                or count_lines(floor_seen) != seen_lines
                 or os.path.getsize(floor_report) != report_bytes):
             raise Failure(f"{scenario.name}: the floor did not do the whole job: {touched}")
+        return wall
+
+    full = collections.defaultdict(list)
+    alone = collections.defaultdict(list)
+    threads = 0
+    for run in range(runs + 1):
+        wall, peak, used = run_program(None, run == 0)
+        threads = max(threads, used)
+        report_bytes = os.path.getsize(report) if os.path.exists(report) else 0
+        seen_lines = count_lines(seen)
+        floor_wall = run_floor(False, None, report_bytes, seen_lines)
+        parallel_wall = run_floor(True, None, report_bytes, seen_lines)
         if run > 0:
-            walls.append(wall)
-            floors.append(floor_wall)
-            rss.append(peak)
-    return info, statistics.median(walls), statistics.median(floors), max(rss), threads
+            full["wall"].append(wall)
+            full["floor"].append(floor_wall)
+            full["parallel"].append(parallel_wall)
+            full["peak"].append(peak)
+        if pinned:
+            wall, peak, _ = run_program(pinned, False)
+            parallel_wall = run_floor(True, pinned, report_bytes, seen_lines)
+            if run > 0:
+                alone["wall"].append(wall)
+                alone["parallel"].append(parallel_wall)
+                alone["peak"].append(peak)
+
+    def summed(values, count):
+        return Timings(statistics.median(values["wall"]), statistics.median(values["floor"]) if values["floor"] else 0,
+                       statistics.median(values["parallel"]), max(values["peak"]), count)
+
+    return info, summed(full, threads), summed(alone, 0) if pinned else None
+
+
+def pinned_cpus(count):
+    """The first `count` CPUs this process may use, as taskset -c 0-1 gives
+    two."""
+    usable = sorted(os.sched_getaffinity(0))
+    if count < 1:
+        raise SystemExit(f"run_bench.py: --pinned {count}: at least one core")
+    if count > len(usable):
+        print(f"bench: --pinned {count}: this process may use {len(usable)} CPUs, pinned to those", flush=True)
+    return set(usable[:count])
 
 
 def main():
@@ -230,10 +282,13 @@ def main():
     parser.add_argument("--data", help="where the nodes are generated (default BUILD/bench-data)")
     parser.add_argument("--runs", type=int, default=5, help="timed runs per scenario")
     parser.add_argument("--only", action="append", help="run only this scenario of the suite (repeatable)")
+    parser.add_argument("--pinned", type=int, metavar="CORES",
+                        help="also run each round on the first CORES usable CPUs alone")
     parser.add_argument("suite", choices=sorted(SUITES))
     args = parser.parse_args()
     data = os.path.abspath(args.data or os.path.join(args.build, "bench-data"))
     build = os.path.abspath(args.build)
+    pinned = pinned_cpus(args.pinned) if args.pinned else None
 
     results = []
     try:
@@ -241,39 +296,52 @@ def main():
             if args.only and scenario.name not in args.only:
                 continue
             folder = ensure_node(build, data, scenario.node)
-            info, wall, floor, peak, threads = measure(build, folder, scenario, args.runs)
-            results.append((scenario, info, wall, floor, peak, threads))
-            print(f"measured {scenario.name}: {wall:.3f} s (floor {floor:.3f} s), {threads} threads",
-                  flush=True)
+            info, full, alone = measure(build, folder, scenario, args.runs, pinned)
+            results.append((scenario, info, full, alone))
+            line = (f"measured {scenario.name}: {full.wall:.3f} s (floors {full.floor:.3f} s,"
+                    f" parallel {full.parallel:.3f} s), {full.threads} threads")
+            if alone:
+                line += f"; on {len(pinned)} cores {alone.wall:.3f} s (parallel floor {alone.parallel:.3f} s)"
+            print(line, flush=True)
     except Failure as failure:
         print(f"bench: FAILED: {failure}", file=sys.stderr)
         return 1
 
     missed = []
     print()
-    print(f"FileRoll on synthetic nodes: medians of {args.runs} runs, warm page cache, {CORES} cores")
+    print(f"FileRoll on synthetic nodes: medians of {args.runs} runs, warm page cache, {CORES} cores"
+          + (f", and pinned to {len(pinned)} of them" if pinned else "")
+          + f"; load {os.getloadavg()[0]:.2f}")
+    print("to 1t: to the floor in one thread; to par: to the parallel floor")
     print()
     header = (f"{'scenario':<24} {'TICs':>9} {'new':>9} {'seen-list':>10} {'wall s':>8} {'floor s':>8}"
-              f" {'ratio':>6} {'target':>7} {'threads':>7} {'RSS MiB':>8} {'limit':>7} {'us/TIC':>7}")
+              f" {'par s':>7} {'to 1t':>6} {'to par':>6} {'target':>7} {'threads':>7} {'RSS MiB':>8} {'limit':>7}")
+    if pinned:
+        header += f" | {len(pinned)} cores: {'wall s':>7} {'par s':>7} {'to par':>6} {'RSS MiB':>8}"
     print(header)
     print("-" * len(header))
     by_name = {}
-    for scenario, info, wall, floor, peak, threads in results:
-        ratio = wall / floor
+    for scenario, info, full, alone in results:
         limit = memory_limit_mib(info["listed"], info["seen_lines"])
         target = f"<={scenario.ratio_target}" if scenario.ratio_target else "-"
         marks = []
-        if scenario.ratio_target and ratio > scenario.ratio_target:
+        if scenario.ratio_target and full.wall / full.parallel > scenario.ratio_target:
             marks.append("ratio")
-        if peak > limit:
+        if alone and scenario.ratio_target and alone.wall / alone.parallel > scenario.ratio_target:
+            marks.append(f"ratio on {len(pinned)} cores")
+        if full.peak > limit or (alone and alone.peak > limit):
             marks.append("memory")
         missed += [f"{scenario.name} {m}" for m in marks]
-        print(f"{scenario.name:<24} {info['tics']:>9,} {info['fresh']:>9,} {info['seen_lines']:>10,}"
-              f" {wall:>8.3f} {floor:>8.3f} {ratio:>6.2f} {target:>7} {threads:>7} {peak:>8.1f} {limit:>7.1f}"
-              f" {wall / info['tics'] * 1e6:>7.2f}" + ("  MISSED " + ",".join(marks) if marks else ""))
-        by_name[scenario.name] = (info["tics"], wall)
+        line = (f"{scenario.name:<24} {info['tics']:>9,} {info['fresh']:>9,} {info['seen_lines']:>10,}"
+                f" {full.wall:>8.3f} {full.floor:>8.3f} {full.parallel:>7.3f} {full.wall / full.floor:>6.2f}"
+                f" {full.wall / full.parallel:>6.2f} {target:>7} {full.threads:>7} {full.peak:>8.1f} {limit:>7.1f}")
+        if alone:
+            line += (f" | {'':>{len(str(len(pinned))) + 7}} {alone.wall:>7.3f} {alone.parallel:>7.3f}"
+                     f" {alone.wall / alone.parallel:>6.2f} {alone.peak:>8.1f}")
+        print(line + ("  MISSED " + ",".join(marks) if marks else ""))
+        by_name[scenario.name] = (info, full)
 
-    steps = sorted(v for k, v in by_name.items() if k.startswith("scale-"))
+    steps = sorted((info["tics"], full.wall) for k, (info, full) in by_name.items() if k.startswith("scale-"))
     for (small_tics, small_wall), (big_tics, big_wall) in zip(steps, steps[1:]):
         factor = big_wall / small_wall
         ok = factor <= SCALE_FACTOR_LIMIT * big_tics / small_tics / 10
@@ -281,11 +349,24 @@ def main():
               f" (target <= x{SCALE_FACTOR_LIMIT:g} per 10x){'' if ok else '  MISSED'}")
         if not ok:
             missed.append(f"scale {small_tics} -> {big_tics}")
+    if "backlog" in by_name and "backlog-10m-seen" in by_name:
+        growth = by_name["backlog-10m-seen"][1].peak - by_name["backlog"][1].peak
+        ok = growth <= SEEN_LIST_RSS_GROWTH_MIB
+        print(f"seen-list 1,000,000 -> 10,000,000 lines: peak RSS {growth:+.1f} MiB"
+              f" (target <= {SEEN_LIST_RSS_GROWTH_MIB:g}){'' if ok else '  MISSED'}")
+        if not ok:
+            missed.append("seen-list RSS growth")
     print()
-    for scenario, info, wall, floor, peak, threads in results:
-        print(f"bench: {scenario.name} tics={info['tics']} wall_s={wall:.4f} floor_s={floor:.4f}"
-              f" ratio={wall / floor:.3f} threads={threads} peak_rss_mib={peak:.1f}"
-              f" us_per_tic={wall / info['tics'] * 1e6:.2f}")
+    for scenario, info, full, alone in results:
+        line = (f"bench: {scenario.name} tics={info['tics']} wall_s={full.wall:.4f} floor_s={full.floor:.4f}"
+                f" parallel_floor_s={full.parallel:.4f} ratio={full.wall / full.floor:.3f}"
+                f" parallel_ratio={full.wall / full.parallel:.3f} threads={full.threads}"
+                f" peak_rss_mib={full.peak:.1f} us_per_tic={full.wall / info['tics'] * 1e6:.2f}")
+        if alone:
+            line += (f" pinned_cores={len(pinned)} pinned_wall_s={alone.wall:.4f}"
+                     f" pinned_parallel_floor_s={alone.parallel:.4f}"
+                     f" pinned_parallel_ratio={alone.wall / alone.parallel:.3f} pinned_peak_rss_mib={alone.peak:.1f}")
+        print(line)
     print()
     if missed:
         print("targets missed: " + "; ".join(missed))

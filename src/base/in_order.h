@@ -44,7 +44,11 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
   const std::size_t window = 4 * static_cast<std::size_t>(threads);
   struct Shared {
     std::mutex mutex;
-    std::condition_variable changed;
+    // Each wakes only whoever can go on: the calling thread when a batch is
+    // made, one helper when a batch is taken and leaves room for another.
+    // Waking every thread at each change cost more than the work itself.
+    std::condition_variable made;
+    std::condition_variable room;
     std::vector<Slot> slots;
     std::size_t next = 0;   // the first batch nobody makes yet
     std::size_t taken = 0;  // batches taken so far
@@ -66,18 +70,19 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
       lock.lock();
       if (!shared.thrown) shared.thrown = std::current_exception();
       shared.stop = true;
-      shared.changed.notify_all();
+      shared.made.notify_all();
+      shared.room.notify_all();
       return true;
     }
     lock.lock();
     shared.slots[k % window] = Slot{std::move(result), true};
-    shared.changed.notify_all();
+    shared.made.notify_one();
     return true;
   };
   const auto help = [&] {
     std::unique_lock<std::mutex> lock(shared.mutex);
     while (!shared.stop && shared.next < count) {
-      if (!makeOne(lock)) shared.changed.wait(lock);
+      if (!makeOne(lock)) shared.room.wait(lock);
     }
   };
 
@@ -90,7 +95,7 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
         const std::lock_guard<std::mutex> lock(shared.mutex);
         shared.stop = true;
       }
-      shared.changed.notify_all();
+      shared.room.notify_all();
       for (std::thread& thread : threads) thread.join();
     }
   };
@@ -100,7 +105,7 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
       {
         std::unique_lock<std::mutex> lock(shared.mutex);
         while (!slot.ready && !shared.thrown) {
-          if (!makeOne(lock)) shared.changed.wait(lock);
+          if (!makeOne(lock)) shared.made.wait(lock);
         }
         if (shared.thrown) return Status::Ok();
       }
@@ -110,7 +115,7 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
         slot = Slot();
         shared.taken = k + 1;
       }
-      shared.changed.notify_all();
+      shared.room.notify_one();
     }
     return Status::Ok();
   };

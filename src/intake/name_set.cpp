@@ -6,31 +6,6 @@ namespace fileroll {
 
 namespace {
 
-// Eight bytes at a time, each word folded in by a multiplication, then
-// mixed so that both the low bits (the slot) and the high byte (the tag)
-// depend on every bit. A seen-list's names are about eight bytes long: the
-// library's hash, out of line, took longer to call than to compute.
-std::uint64_t HashOf(std::string_view name) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t h = name.size() * kMultiplier;
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + i, sizeof word);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 32;
-  }
-  std::uint64_t rest = 0;
-  for (; i < name.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(name[i]);
-  h = (h ^ rest) * kMultiplier;
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
-
 // A name of up to eight bytes that does not end in a NUL is its own slot
 // value, the bytes from the lowest up and zeros after them: a look-up that
 // meets it reads nothing beyond the slot. TIC base names are eight bytes.
@@ -49,6 +24,16 @@ std::uint64_t SlotValueOf(std::string_view name) {
 std::uint8_t TagOf(std::uint64_t hash, bool heldInSlot) {
   const auto tag = static_cast<std::uint8_t>((heldInSlot ? 0x80 : 0) | hash >> 57);
   return tag == 0 ? 1 : tag;
+}
+
+// Asks for the cache line at `address` ahead of its use, where the compiler
+// can.
+void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
 }
 
 }  // namespace
@@ -77,9 +62,10 @@ std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
   }
 }
 
-bool NameSet::Place(std::uint64_t offset) {
+bool NameSet::Place(std::uint64_t offset) { return Place(offset, NameHash(NameAt(offset))); }
+
+bool NameSet::Place(std::uint64_t offset, std::uint64_t hash) {
   const std::string_view name = NameAt(offset);
-  const std::uint64_t hash = HashOf(name);
   const std::size_t i = Find(name, hash);
   if (tags_[i] != 0) return false;
   const bool held = HeldInSlot(name);
@@ -113,9 +99,23 @@ void NameSet::Index() {
   }
   ReserveNames(incoming);
 
-  // A duplicate is not placed; its bytes stay, unreferenced.
-  for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
-    Place(offset);
+  // A duplicate is not placed; its bytes stay, unreferenced. The names are
+  // hashed a batch ahead and their first slots asked of the memory, so that
+  // placing one does not wait for its slot as long: a table of a hundred
+  // thousand names is larger than the cache.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t offsets[kAhead];
+  std::uint64_t hashes[kAhead];
+  const std::size_t mask = tags_.size() - 1;
+  for (std::uint64_t offset = indexed_; offset < bytes_.size();) {
+    std::size_t n = 0;
+    for (; n < kAhead && offset < bytes_.size(); ++n, offset += 2 + NameAt(offset).size()) {
+      offsets[n] = offset;
+      hashes[n] = NameHash(NameAt(offset));
+      Prefetch(&tags_[hashes[n] & mask]);
+      Prefetch(&slots_[hashes[n] & mask]);
+    }
+    for (std::size_t k = 0; k < n; ++k) Place(offsets[k], hashes[k]);
   }
   indexed_ = bytes_.size();
 }
@@ -125,7 +125,7 @@ bool NameSet::Insert(std::string_view name) {
   // first: the one placed below must be the one appended.
   if (tags_.empty() || indexed_ != bytes_.size()) Index();
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
-  const std::uint64_t hash = HashOf(name);
+  const std::uint64_t hash = NameHash(name);
   if (tags_[Find(name, hash)] != 0) return false;
   Append(name);
   if ((count_ + 1) * 10 > tags_.size() * 7) Rebuild(tags_.size() * 2);
@@ -144,7 +144,7 @@ void NameSet::DropIndex() {
 bool NameSet::Contains(std::string_view name) const {
   if (tags_.empty()) return false;
   if (name.size() > kMaxName) return false;
-  return tags_[Find(name, HashOf(name))] != 0;
+  return tags_[Find(name, NameHash(name))] != 0;
 }
 
 }  // namespace fileroll

@@ -10,11 +10,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fileroll {
+
+// The hash a NameSet places a name by: eight bytes at a time, each word folded in by a multiplication, then
+// mixed so that both the low bits (the slot) and the high byte (the tag)
+// depend on every bit. A seen-list's names are about eight bytes long: the
+// library's hash, out of line, took longer to call than to compute.
+inline std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t h = name.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, sizeof word);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 32;
+  }
+  std::uint64_t rest = 0;
+  for (; i < name.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(name[i]);
+  h = (h ^ rest) * kMultiplier;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
 
 class NameSet {
  public:
@@ -26,6 +52,9 @@ class NameSet {
   // Duplicates are allowed and kept out of the index.
   void Append(std::string_view name);
   void Index();
+  // Adds every name `other` was given, duplicates and all, in its order, as
+  // Append would: one copy of its buffer.
+  void AppendAll(const NameSet& other) { bytes_.append(other.bytes_); }
   // Room for names taking about `bytes` in a file of lines.
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
@@ -62,6 +91,7 @@ class NameSet {
   void Rebuild(std::size_t capacity);
   // Puts the name at `offset` into the table; false when already present.
   bool Place(std::uint64_t offset);
+  bool Place(std::uint64_t offset, std::uint64_t hash);  // `hash` of the name there
 
   std::string bytes_;
   std::vector<std::uint8_t> tags_;       // 0: the slot is empty

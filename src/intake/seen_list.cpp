@@ -1,12 +1,13 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
-#include <future>
-#include <vector>
+#include <memory>
+#include <optional>
+#include <string>
 
-#include "base/beside.h"
 #include "base/format.h"
 #include "base/in_order.h"
+#include "intake/name_filter.h"
 #include "intake/name_set.h"
 #include "platform/line_reader.h"
 #include "platform/program_path.h"
@@ -15,80 +16,161 @@ namespace fileroll {
 
 namespace {
 
-// The locked file read from its start, as the line reader wants it.
-class LockedFileReader final : public SequentialFile {
+// The lines a run asks for (all without `only`), kept in a set of their
+// own, not indexed, for the run's set to take whole. Lines are looked up a
+// batch at a time: the filter's words for a batch are fetched at once
+// rather than one after the other.
+class Keeper {
  public:
-  LockedFileReader(LockedFile& file, std::int64_t length) : file_(file), length_(length) {}
-  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    *got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), length_ - at_));
-    if (*got == 0) return Status::Ok();
-    FILEROLL_TRY(file_.ReadAt(at_, buffer, *got));
-    at_ += static_cast<std::int64_t>(*got);
-    return Status::Ok();
+  Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept)
+      : only_(only), filter_(filter), kept_(kept) {}
+
+  // `line` must hold until the next Flush.
+  void Add(std::string_view line) {
+    batch_[size_++] = line;
+    if (size_ == kBatch) Flush();
   }
-  std::int64_t Length() const override { return length_; }
-
- private:
-  LockedFile& file_;
-  std::int64_t length_;
-  std::int64_t at_ = 0;
-};
-
-// Bytes in memory, read as a file.
-class BytesReader final : public SequentialFile {
- public:
-  explicit BytesReader(std::string_view bytes) : bytes_(bytes) {}
-  Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    *got = std::min(n, bytes_.size());
-    std::copy_n(bytes_.data(), *got, buffer);
-    bytes_.remove_prefix(*got);
-    return Status::Ok();
-  }
-  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
-
- private:
-  std::string_view bytes_;
-};
-
-// The lines of `reader` that `only` names (all without it), each followed
-// by LF, which no line holds.
-std::string NamedLines(SequentialFile& file, const NameSet* only) {
-  std::string kept;
-  LineReader reader(file, EndMark::kEndsLine);
-  std::string_view line;
-  while (reader.Next(line)) {
-    if (only == nullptr || only->Contains(line)) {
-      kept += line;
-      kept += '\n';
+  void Flush() {
+    bool maybe[kBatch];
+    for (std::size_t i = 0; i < size_; ++i) maybe[i] = only_ == nullptr || filter_->MayContain(batch_[i]);
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (maybe[i] && (only_ == nullptr || only_->Contains(batch_[i]))) {
+        kept_.Append(batch_[i]);
+      }
     }
+    size_ = 0;
   }
-  return kept;
+
+ private:
+  static constexpr std::size_t kBatch = 32;
+  const NameSet* only_;
+  const NameFilter* filter_;
+  NameSet& kept_;
+  std::string_view batch_[kBatch];
+  std::size_t size_ = 0;
+};
+
+// Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
+// line's start, as a LineReader with EndMark::kEndsLine gives them and with
+// the same reads; the lines of each buffer are looked up before the next
+// is read.
+Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& keeper) {
+  constexpr std::int64_t kBufferSize = 64 * 1024;
+  const auto size = static_cast<std::size_t>(std::min(kBufferSize, to - from + 1));
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+  std::string spill;  // the kept bytes of a line that runs past the buffer
+  bool spilling = false;
+  bool skipLf = false;  // a CR ended the buffer
+  for (std::int64_t at = from; at < to;) {
+    const auto n = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(size), to - at));
+    FILEROLL_TRY(file.ReadAt(at, buffer.get(), n));
+    at += static_cast<std::int64_t>(n);
+    const char* p = buffer.get();
+    const char* const end = p + n;
+    if (skipLf && *p == '\n') ++p;
+    skipLf = false;
+    while (p < end) {
+      const char* const hit = FirstLineStop(p, end);
+      const auto length = static_cast<std::size_t>(hit - p);
+      if (spilling) spill.append(p, std::min(length, kMaxText - std::min(spill.size(), kMaxText)));
+      if (hit == end) {
+        if (!spilling) spill.assign(p, std::min(length, kMaxText));
+        spilling = true;
+        break;
+      }
+      if (spilling) {
+        keeper.Add(spill);
+        keeper.Flush();
+        spilling = false;
+      } else {
+        keeper.Add(std::string_view(p, std::min(length, kMaxText)));
+      }
+      p = hit + 1;
+      if (*hit == '\r') {
+        if (p == end) skipLf = true;
+        else if (*p == '\n') ++p;
+      }
+    }
+    keeper.Flush();  // the lines stand in the buffer
+  }
+  if (spilling) {  // the last line, without its end
+    keeper.Add(spill);
+    keeper.Flush();
+  }
+  return Status::Ok();
 }
 
-// A hub's list of a million lines, read whole, cut into stretches of whole
-// lines, one per thread. A stretch ends just after an LF, where a line
-// reader starting afresh sees what one reading from the start would.
-Status KeepNamedOnThreads(std::string_view all, const NameSet* only, unsigned threads, NameSet& seen) {
-  const std::size_t size = all.size();
-  std::vector<std::size_t> bounds = {0};
-  for (unsigned k = 1; k < threads; ++k) {
-    const std::size_t lineEnd = all.find('\n', std::max(bounds.back(), size / threads * k));
-    if (lineEnd == std::string_view::npos) break;
-    bounds.push_back(lineEnd + 1);
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; }
+
+// Where the first line that starts in [at, limit) starts, or `limit`. A
+// line starts at 0 and after each line end: CR, LF or 0x1A, and CR LF as
+// one. A line reader starting there afresh sees what one reading from the
+// start would. The bytes are read in blocks that grow, as the lines of a
+// list are short and a line without an end may be as long as the list.
+Status LineStartIn(LockedFile& file, std::int64_t at, std::int64_t limit, std::int64_t* start) {
+  *start = std::min(at, limit);
+  if (at <= 0 || at >= limit) return Status::Ok();
+  char block[16 * 1024];
+  std::size_t size = 256;
+  bool afterCr = false;
+  for (std::int64_t from = at - 1; from < limit; size = std::min(2 * size, sizeof block)) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), limit - from));
+    FILEROLL_TRY(file.ReadAt(from, block, n));
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int64_t here = from + static_cast<std::int64_t>(i);
+      if (afterCr) {
+        *start = block[i] == '\n' ? here + 1 : here;
+        return Status::Ok();
+      }
+      afterCr = block[i] == '\r';
+      if (IsLineEnd(block[i]) && !afterCr) {
+        *start = here + 1;
+        return Status::Ok();
+      }
+    }
+    from += static_cast<std::int64_t>(n);
   }
-  bounds.push_back(size);
-  return InOrder<std::string>(
-      bounds.size() - 1, threads,
-      [&](std::size_t k, std::string& kept) {
-        BytesReader stretch(all.substr(bounds[k], bounds[k + 1] - bounds[k]));
-        kept = NamedLines(stretch, only);
-      },
-      [&](std::size_t, std::string& kept) {
-        for (std::size_t at = 0; at < kept.size();) {
-          const std::size_t end = kept.find('\n', at);
-          seen.Append(std::string_view(kept).substr(at, end - at));
-          at = end + 1;
+  *start = limit;
+  return Status::Ok();
+}
+
+// What one window of the list gives.
+struct Window {
+  Status status;
+  NameSet kept;  // appended, not indexed
+};
+
+// A hub's list of ten million lines, read a window at a time, the windows
+// on `threads` threads: window k holds the lines that start in its
+// kSeenListWindow bytes, so a run holds a few windows, not the list. With
+// one thread the list is one window.
+Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, unsigned threads, NameSet& seen) {
+  const std::optional<NameFilter> filter = only != nullptr ? std::optional<NameFilter>(*only) : std::nullopt;
+  const NameFilter* filtering = filter ? &*filter : nullptr;
+  const std::size_t windows =
+      threads > 1 ? static_cast<std::size_t>((length + kSeenListWindow - 1) / kSeenListWindow) : 1;
+  return InOrder<Window>(
+      windows, threads,
+      [&](std::size_t k, Window& window) {
+        std::int64_t from = 0;
+        std::int64_t to = length;
+        if (windows > 1) {
+          const auto at = [&](std::size_t w) {
+            return std::min(length, static_cast<std::int64_t>(w) * kSeenListWindow);
+          };
+          // A window in which no line starts holds none; the window a line
+          // starts in reads it to its end.
+          window.status = LineStartIn(file, at(k), at(k + 1), &from);
+          if (!window.status.ok() || from == at(k + 1)) return;
+          window.status = LineStartIn(file, at(k + 1), length, &to);
+          if (!window.status.ok()) return;
         }
+        Keeper keeper(only, filtering, window.kept);
+        window.status = ScanLines(file, from, to, keeper);
+      },
+      [&](std::size_t, Window& window) {
+        FILEROLL_TRY(window.status);
+        seen.AppendAll(window.kept);
         return Status::Ok();
       });
 }
@@ -156,26 +238,12 @@ Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::funct
   std::int64_t length = 0;
   FILEROLL_TRY(state->file->Length(&length));
   state->emptyAtOpen = length == 0;
-  // A line of the file takes as many bytes in the set as with CR LF.
-  state->seen.Reserve(static_cast<std::size_t>(length) + 64);
-  if (threads > 1 && length > 0) {
-    // Read whole on a thread of its own while the names to keep are gathered.
-    const auto size = static_cast<std::size_t>(length);
-    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-    std::future<Status> read = Beside(true, [&] { return state->file->ReadAt(0, bytes.get(), size); });
-    const NameSet* only = keep();
-    FILEROLL_TRY(read.get());
-    FILEROLL_TRY(KeepNamedOnThreads(std::string_view(bytes.get(), size), only, threads, state->seen));
-  } else {
-    const NameSet* only = length > 0 ? keep() : nullptr;
-    LockedFileReader file(*state->file, length);
-    LineReader reader(file, EndMark::kEndsLine);
-    std::string_view line;
-    while (reader.Next(line)) {
-      if (only == nullptr || only->Contains(line)) state->seen.Append(line);
-    }
-    FILEROLL_TRY(reader.status());
-  }
+  const NameSet* only = length > 0 ? keep() : nullptr;
+  // A line of the file takes as many bytes in the set as with CR LF, and
+  // no more lines are kept than `only` names.
+  const std::int64_t kept = only != nullptr ? std::min(length, static_cast<std::int64_t>(only->End())) : length;
+  state->seen.Reserve(static_cast<std::size_t>(kept) + 64);
+  if (length > 0) FILEROLL_TRY(KeepNamed(*state->file, length, only, threads, state->seen));
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);

@@ -1,5 +1,5 @@
 // The seen-list fileroll.dup keeps a TIC out of every later report. It is
-// read once per run into memory; the names a run records are appended only
+// read once per run, keeping the lines a run asks for; the names a run records are appended only
 // when the run's report is safely in place, so a failed run records nothing.
 // While a run holds it open, the file is locked against a second run.
 #pragma once
@@ -17,6 +17,10 @@
 namespace fileroll {
 
 class NameSet;
+
+// With several threads the list is read in windows of this many bytes, each
+// on whichever thread is free.
+inline constexpr std::int64_t kSeenListWindow = 256 * 1024;
 
 // What an append writes: `tail` at `at` (the first of the 0x1A marks that
 // end the file, or its end) over a file of `length` bytes.
@@ -56,9 +60,9 @@ class SeenList {
   // and Contains answers for those names (and the recorded ones) alone: a
   // hub's list of a million old names then costs no memory. Locked when
   // another run holds it; on any failure the list stays closed. With more
-  // than one of `threads`, the list is read whole and its lines are looked
-  // at on that many threads. `beforeRead`, when given, sees the locked file
-  // first (to finish what a killed run left).
+  // than one of `threads`, its windows are read and looked at on that many
+  // threads; memory holds a few windows, not the list. `beforeRead`, when
+  // given, sees the locked file first (to finish what a killed run left).
   Status Open(Env& env, const std::string& path, const NameSet* only = nullptr, unsigned threads = 1,
               const std::function<Status(LockedFile&)>& beforeRead = nullptr);
   // The same with the names to keep put into a set by `gather`, and only

@@ -219,6 +219,32 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& nam
       });
 }
 
+// The positions of the listed TICs that the seen-list does not hold, in
+// the listing's order. A hub's backlog has a hundred thousand names to look
+// up: they are looked up on the run's threads, in batches taken in order.
+std::vector<std::uint32_t> FreshTics(const RunContext& ctx, const PackedNames& names, const SeenList& seen) {
+  std::vector<std::uint32_t> fresh;
+  const auto count = static_cast<std::uint32_t>(names.size());
+  if (!ctx.settings.useSeenList) {
+    for (std::uint32_t i = 0; i < count; ++i) fresh.push_back(i);
+    return fresh;
+  }
+  constexpr std::uint32_t kNamesPerBatch = 4096;
+  const auto first = [](std::size_t batch) { return static_cast<std::uint32_t>(batch) * kNamesPerBatch; };
+  (void)InOrder<std::vector<std::uint32_t>>(
+      (count + kNamesPerBatch - 1) / kNamesPerBatch, ctx.readers,
+      [&](std::size_t batch, std::vector<std::uint32_t>& some) {
+        for (std::uint32_t i = first(batch); i < std::min(count, first(batch) + kNamesPerBatch); ++i) {
+          if (!seen.Contains(BaseNameOf(names[i]))) some.push_back(i);
+        }
+      },
+      [&](std::size_t, std::vector<std::uint32_t>& some) {
+        fresh.insert(fresh.end(), some.begin(), some.end());
+        return Status::Ok();
+      });
+  return fresh;
+}
+
 }  // namespace
 
 bool IsTicName(std::string_view name) {
@@ -302,10 +328,7 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   // would only be passed over again. Room for all of them, so that a large
   // first run does not grow the list by copying it (which briefly needs it
   // one and a half times).
-  std::vector<std::uint32_t> fresh;
-  for (std::uint32_t i = 0; i < names.size(); ++i) {
-    if (!ctx.settings.useSeenList || !seen.Contains(BaseNameOf(names[i]))) fresh.push_back(i);
-  }
+  std::vector<std::uint32_t> fresh = FreshTics(ctx, names, seen);
   // Only these are sorted: a hub's backlog of TICs reported long ago is
   // never put in order.
   SortByteWise(names, fresh);

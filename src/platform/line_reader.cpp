@@ -1,9 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "base/format.h"
@@ -12,38 +10,6 @@ namespace fileroll {
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-// The first CR, LF or end-of-file byte in [begin, stop), or stop. Eight
-// bytes are tested at a time: a word holds one of the three when one of its
-// bytes, xored with it, is zero, and on a little-endian machine the lowest
-// byte flagged is the first such byte (a false flag only ever stands above
-// a true one). A seen-list's lines are ten bytes long, too short for three
-// library searches to pay for their setting up.
-const char* FirstStop(const char* begin, const char* stop) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  constexpr std::uint64_t kCr = kOnes * '\r';
-  constexpr std::uint64_t kLf = kOnes * '\n';
-  constexpr std::uint64_t kMark = kOnes * static_cast<unsigned char>(kEndOfFileMark);
-  static_assert(static_cast<unsigned char>(kEndOfFileMark) < 0x20, "the three stops are control bytes");
-  const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
-  const char* at = begin;
-  for (; stop - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    // All three are control bytes, which text seldom holds otherwise: a word
-    // without a byte below 0x20 is passed at the cost of one test.
-    if (((word - kOnes * 0x20) & ~word & kHighBits) == 0) continue;
-    const std::uint64_t found = zeros(word ^ kCr) | zeros(word ^ kLf) | zeros(word ^ kMark);
-    if (found == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(found) / 8;
-    break;
-  }
-  for (; at < stop; ++at) {
-    if (*at == '\r' || *at == '\n' || *at == kEndOfFileMark) return at;
-  }
-  return stop;
-}
 }  // namespace
 
 LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
@@ -62,7 +28,7 @@ bool LineReader::NextInBuffer(std::string_view& line) {
   if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
   if (from >= end_) return false;
   const char* begin = buffer_.get() + from;
-  const char* hit = FirstStop(begin, buffer_.get() + end_);
+  const char* hit = FirstLineStop(begin, buffer_.get() + end_);
   if (hit == buffer_.get() + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
   const auto n = static_cast<std::size_t>(hit - begin);
   line = std::string_view(begin, std::min(n, maxLine_));
@@ -121,7 +87,7 @@ bool LineReader::Next(std::string_view& line) {
     }
     const char* begin = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* hit = FirstStop(begin, stop);
+    const char* hit = FirstLineStop(begin, stop);
     const std::size_t n = static_cast<std::size_t>(hit - begin);
     if (n > 0) {
       any = true;

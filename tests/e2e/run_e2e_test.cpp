@@ -119,15 +119,18 @@ TEST(RunDriver, RunningOutOfMemoryReportsTheFaultAndLeavesNoReport) {
   TempDir dir;
   std::filesystem::copy_file(testing::BinaryPath(), dir / "fileroll");
   std::filesystem::permissions(dir / "fileroll", std::filesystem::perms::owner_all);
-  WriteFile(dir / "tic/A.TIC", "Area X\r\nFile A.ZIP\r\n");
+  // A TIC whose description takes more memory than the run may (a
+  // seen-list, however long, costs none).
+  std::string tic = "Area X\r\nFile A.ZIP\r\n";
+  const std::string line = "LDesc " + std::string(249, 'd') + "\r\n";
+  for (int i = 0; i < 200000; ++i) tic += line;
+  WriteFile(dir / "tic/A.TIC", tic);
   WriteFile(dir / "files/A.ZIP", "data");
   WriteFile(dir / "report.txt", "last week's report");
-  // A seen-list far larger than the memory the run may take.
-  WriteFile(dir / "fileroll.dup", "");
-  std::filesystem::resize_file(dir / "fileroll.dup", 4ull << 30);
+  WriteFile(dir / "fileroll.dup", "OLD\r\n");
   testing::RunOptions options = testing::In(dir.path());
   options.program = dir / "fileroll";
-  options.memoryLimit = 256l << 20;
+  options.memoryLimit = 64l << 20;
   const auto result = RunProgram({dir / "tic", dir / "files", dir / "report.txt"}, options);
   EXPECT_EQ(result.exitCode, 203);
   const std::string fault =
@@ -136,7 +139,7 @@ TEST(RunDriver, RunningOutOfMemoryReportsTheFaultAndLeavesNoReport) {
   EXPECT_EQ(result.out.substr(0, fault.size()), fault);
   EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
   EXPECT_FALSE(FileExists(dir / "report.txt"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "fileroll.dup"), 4ull << 30);
+  EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\n");
 }
 #endif
 

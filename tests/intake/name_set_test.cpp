@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "intake/name_filter.h"
+
 namespace fileroll {
 namespace {
 
@@ -171,6 +173,28 @@ TEST(NameSet, NamesOneByteAwayAreNotFoundInCrowdedTables) {
     }
   }
   EXPECT_EQ(wrong, 0u) << "of " << lookups << " look-ups";
+}
+
+// The filter in front of a set lets every member through (a member it
+// stopped would be a TIC reported again) and stops nearly every other name.
+TEST(NameFilter, LetsEveryMemberThroughAndStopsMostOtherNames) {
+  const Names names = ManyNames();
+  for (const std::size_t count : {std::size_t{1}, std::size_t{100}, names.size()}) {
+    const NameSet set = Filled(Names(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)),
+                               Fill::kAppendThenIndex);
+    const NameFilter filter(set);
+    std::size_t stopped = 0;
+    for (std::size_t i = 0; i < count; ++i) stopped += filter.MayContain(names[i]) ? 0 : 1;
+    EXPECT_EQ(stopped, 0u) << "of " << count << " members";
+    std::mt19937 random(20261228);
+    std::size_t through = 0;
+    constexpr std::size_t kOthers = 20000;
+    for (std::size_t i = 0; i < kOthers; ++i) {
+      const std::string other = RandomName(random, 8) + "#";
+      through += filter.MayContain(other) ? 1 : 0;
+    }
+    EXPECT_LT(through, kOthers / 50) << "of " << kOthers << " other names, " << count << " members";
+  }
 }
 
 TEST(NameSet, AnEmptySetHoldsNothingAndTheEmptyNameIsAName) {

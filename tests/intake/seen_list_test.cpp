@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "intake/name_set.h"
+#include "platform/line_reader.h"
 #include "test_support.h"
 
 namespace fileroll {
@@ -91,6 +94,120 @@ TEST(SeenList, SeveralThreadsKeepTheLinesOneThreadKeeps) {
     ASSERT_TRUE(several.Commit().ok());
     EXPECT_EQ(ReadFile(dir / "fileroll.dup"), list + "\r\nNEW\r\n");
     WriteFile(dir / "fileroll.dup", list);
+  }
+}
+
+// A list of several windows, each window's edge falling inside a line end
+// or a line of another kind: the windows keep, on any number of threads,
+// the lines one thread reading the list from its start keeps.
+TEST(SeenList, WindowEdgesInsideLineEndsKeepTheLinesOneThreadKeeps) {
+  struct Edge {
+    std::string bytes;
+    std::size_t before;  // of `bytes` before the window's edge
+  };
+  const std::string longLine(300, 'L');
+  const Edge edges[] = {
+      {"A1\r\nB1\r\n", 3},                        // between CR and LF
+      {"A2\rB2\r\n", 3},                           // just after a lone CR
+      {"A3\nB3\r\n", 3},                           // just after an LF
+      {"A4\x1A" "B4\r\n", 3},                       // just after a mark
+      {"A5\r\n", 2},                               // just before the line end
+      {longLine + "5\r\nB6\r\n", 100},            // inside a line cut to 255
+      {"A7\r\nV" + std::string(2 * kSeenListWindow, 'W') + "\r\nB7\r\n", 4},  // a line over windows
+  };
+  std::string list;
+  int filler = 0;
+  NameSet only;
+  std::vector<std::string> asked;
+  const auto addLine = [&](const std::string& name) {
+    list += name + "\r\n";
+    only.Insert(name.substr(0, 255));
+    asked.push_back(name.substr(0, 255));
+  };
+  // Lines up to `at` exactly (at least 40 bytes on), the last of them as
+  // long as needed.
+  const auto fillTo = [&](std::size_t at) {
+    while (at - list.size() > 40) addLine(Numbered("F", filler++));
+    std::string name = Numbered("P", filler++);
+    name.resize(at - list.size() - 2, 'P');
+    addLine(name);
+  };
+  for (std::size_t k = 0; k < std::size(edges); ++k) {
+    const auto window = static_cast<std::size_t>(kSeenListWindow);
+    fillTo(window * ((list.size() + 256) / window + 1) - edges[k].before);
+    list += edges[k].bytes;
+    for (const char* name : {"A", "B"}) {
+      asked.push_back(Numbered(name, static_cast<int>(k) + 1));
+      only.Insert(asked.back());
+    }
+  }
+  // What a window starting inside a line or a line end would see.
+  const std::string parts[] = {"",           "B", "1", longLine.substr(100, 200) + "5", std::string(255, 'W'),
+                               "NOT THERE", longLine.substr(0, 255)};
+  for (const std::string& name : parts) {
+    only.Insert(name);
+    asked.push_back(name);
+  }
+  addLine("LAST");
+  TempDir dir;
+  WriteFile(dir / "fileroll.dup", list);
+
+  std::vector<bool> kept;
+  SeenList one;
+  ASSERT_TRUE(one.Open(SystemEnv(), dir / "fileroll.dup", &only, 1).ok());
+  for (const std::string& name : asked) kept.push_back(one.Contains(name));
+  one.Release();
+  EXPECT_TRUE(one.Contains("B1") && one.Contains("A5") && one.Contains(longLine.substr(0, 255)));
+  EXPECT_FALSE(one.Contains("") || one.Contains(std::string(255, 'W')) || one.Contains("NOT THERE"));
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    SeenList several;
+    ASSERT_TRUE(several.Open(SystemEnv(), dir / "fileroll.dup", &only, threads).ok());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      ASSERT_EQ(several.Contains(asked[i]), kept[i]) << asked[i].substr(0, 20) << ", " << threads << " threads";
+    }
+  }
+}
+
+// The list's lines are read by a scan of their own, faster than the line
+// reader every other file goes through: on lists of random line ends,
+// marks, empty and long lines, over several windows, it keeps exactly the
+// lines that reader gives.
+TEST(SeenList, KeepsTheLinesTheLineReaderGives) {
+  std::mt19937 random(20261229);
+  for (int round = 0; round < 4; ++round) {
+    std::string list;
+    // Odd rounds are mostly line ends.
+    const std::string pieces = round % 2 == 0 ? "abc\r\n\x1A" : "\r\n\x1A";
+    while (list.size() < 3 * kSeenListWindow + 1000) {
+      if (random() % 500 == 0) list.append(200 + random() % 200, 'L');  // a line cut to 255
+      list += pieces[random() % pieces.size()];
+      if (random() % 4 == 0) list += static_cast<char>('a' + random() % 26);
+    }
+    NameSet only;
+    std::set<std::string> lines;
+    testing::StringFile file(list, 1000);
+    LineReader reader(file, EndMark::kEndsLine);
+    std::string_view line;
+    while (reader.Next(line)) {
+      lines.emplace(line);
+      only.Insert(line);
+    }
+    // Names one byte longer than a line: most are not lines.
+    std::vector<std::string> asked(lines.begin(), lines.end());
+    for (const std::string& name : lines) {
+      asked.push_back(name + "a");
+      only.Insert(asked.back());
+    }
+    TempDir dir;
+    WriteFile(dir / "fileroll.dup", list);
+    for (const unsigned threads : {1u, 2u, 5u}) {
+      SeenList seen;
+      ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup", &only, threads).ok());
+      for (const std::string& name : asked) {
+        ASSERT_EQ(seen.Contains(name), lines.count(name) == 1)
+            << name.substr(0, 20) << ", round " << round << ", " << threads << " threads";
+      }
+    }
   }
 }
 
