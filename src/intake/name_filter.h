@@ -5,7 +5,10 @@
 // hundred that misses gets past it.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,21 +21,42 @@ class NameFilter {
   explicit NameFilter(const NameSet& names);
 
   // False when `name` is surely not in the set; true when it may be.
-  bool MayContain(std::string_view name) const {
-    const std::uint64_t hash = NameHash(name);
-    const std::uint64_t bits = TwoBits(hash);
-    return (words_[hash >> 20 & mask_] & bits) == bits;
+  bool MayContain(std::string_view name) const { return Test(ProbeOf(name)); }
+  // The same for the `length` bytes at `at`, where eight bytes may be read
+  // whatever the length: a seen-list's line in a buffer with room after it.
+  bool MayContainAt(const char* at, std::size_t length) const {
+    if (!Short(length)) return MayContain(std::string_view(at, length));
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if (length < 8) word &= (std::uint64_t{1} << (8 * length)) - 1;
+    return Test(Key(word, length));
   }
 
  private:
-  // The set's hash takes its slot from the low bits and its tag from the
-  // top seven: the filter takes bits between them.
-  static std::uint64_t TwoBits(std::uint64_t hash) {
-    return std::uint64_t{1} << (hash >> 8 & 63) | std::uint64_t{1} << (hash >> 14 & 63);
+  // A seen-list's names are eight bytes or fewer: such a name is taken as
+  // one word, cheaper than the set's hash. Two products of it give the word
+  // (from the top bits of one) and the two bits (from the other's).
+  struct Probe {
+    std::uint64_t word;
+    std::uint64_t bits;
+  };
+  Probe Key(std::uint64_t word, std::size_t length) const {
+    const std::uint64_t x = (word ^ word >> 32) ^ length;
+    const std::uint64_t a = x * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t b = x * 0xC2B2AE3D27D4EB4FULL;
+    return Probe{a >> shift_, std::uint64_t{1} << (b >> 58) | std::uint64_t{1} << (b >> 52 & 63)};
   }
+  static bool Short(std::size_t length) { return length <= 8 && std::endian::native == std::endian::little; }
+  Probe ProbeOf(std::string_view name) const {
+    if (!Short(name.size())) return Key(NameHash(name), name.size());
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data(), name.size());
+    return Key(word, name.size());
+  }
+  bool Test(Probe probe) const { return (words_[probe.word] & probe.bits) == probe.bits; }
 
   std::vector<std::uint64_t> words_;
-  std::uint64_t mask_ = 0;  // of a word's index
+  unsigned shift_ = 0;  // takes a word's index from the top bits
 };
 
 }  // namespace fileroll

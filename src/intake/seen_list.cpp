@@ -1,6 +1,7 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,53 +18,48 @@ namespace fileroll {
 namespace {
 
 // The lines a run asks for (all without `only`), kept in a set of their
-// own, not indexed, for the run's set to take whole. Lines are looked up a
-// batch at a time: the filter's words for a batch are fetched at once
-// rather than one after the other.
+// own, not indexed, for the run's set to take whole. Most lines of a long
+// list are stopped by the filter, tested as the line is found; the few that
+// pass are looked up in the set.
 class Keeper {
  public:
   Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept)
       : only_(only), filter_(filter), kept_(kept) {}
 
-  // `line` must hold until the next Flush.
-  void Add(std::string_view line) {
-    batch_[size_++] = line;
-    if (size_ == kBatch) Flush();
+  // A line at `at` in a buffer where eight bytes may be read from it.
+  void AddAt(const char* at, std::size_t length) {
+    if (filter_ == nullptr || filter_->MayContainAt(at, length)) Keep(std::string_view(at, length));
   }
-  void Flush() {
-    bool maybe[kBatch];
-    for (std::size_t i = 0; i < size_; ++i) maybe[i] = only_ == nullptr || filter_->MayContain(batch_[i]);
-    for (std::size_t i = 0; i < size_; ++i) {
-      if (maybe[i] && (only_ == nullptr || only_->Contains(batch_[i]))) {
-        kept_.Append(batch_[i]);
-      }
-    }
-    size_ = 0;
+  void Add(std::string_view line) {
+    if (filter_ == nullptr || filter_->MayContain(line)) Keep(line);
   }
 
  private:
-  static constexpr std::size_t kBatch = 32;
+  void Keep(std::string_view line) {
+    if (only_ == nullptr || only_->Contains(line)) kept_.Append(line);
+  }
+
   const NameSet* only_;
   const NameFilter* filter_;
   NameSet& kept_;
-  std::string_view batch_[kBatch];
-  std::size_t size_ = 0;
 };
 
 // Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
 // line's start, as a LineReader with EndMark::kEndsLine gives them and with
-// the same reads; the lines of each buffer are looked up before the next
-// is read.
+// the same reads.
 Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& keeper) {
   constexpr std::int64_t kBufferSize = 64 * 1024;
   const auto size = static_cast<std::size_t>(std::min(kBufferSize, to - from + 1));
-  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+  // Eight bytes past the read ones, zeros, so that the filter may read a
+  // word at any line's start.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size + 8);
   std::string spill;  // the kept bytes of a line that runs past the buffer
   bool spilling = false;
   bool skipLf = false;  // a CR ended the buffer
   for (std::int64_t at = from; at < to;) {
     const auto n = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(size), to - at));
     FILEROLL_TRY(file.ReadAt(at, buffer.get(), n));
+    std::memset(buffer.get() + n, 0, 8);
     at += static_cast<std::int64_t>(n);
     const char* p = buffer.get();
     const char* const end = p + n;
@@ -80,10 +76,9 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
       }
       if (spilling) {
         keeper.Add(spill);
-        keeper.Flush();
         spilling = false;
       } else {
-        keeper.Add(std::string_view(p, std::min(length, kMaxText)));
+        keeper.AddAt(p, std::min(length, kMaxText));
       }
       p = hit + 1;
       if (*hit == '\r') {
@@ -91,12 +86,8 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
         else if (*p == '\n') ++p;
       }
     }
-    keeper.Flush();  // the lines stand in the buffer
   }
-  if (spilling) {  // the last line, without its end
-    keeper.Add(spill);
-    keeper.Flush();
-  }
+  if (spilling) keeper.Add(spill);  // the last line, without its end
   return Status::Ok();
 }
 

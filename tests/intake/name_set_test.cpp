@@ -189,8 +189,10 @@ TEST(NameFilter, LetsEveryMemberThroughAndStopsMostOtherNames) {
     std::mt19937 random(20261228);
     std::size_t through = 0;
     constexpr std::size_t kOthers = 20000;
+    // Names of eight bytes or fewer are filtered as one word, longer ones
+    // by their hash: other names of both kinds.
     for (std::size_t i = 0; i < kOthers; ++i) {
-      const std::string other = RandomName(random, 8) + "#";
+      const std::string other = i % 2 == 0 ? RandomName(random, 8) + "#" : RandomName(random, 7) + "#";
       through += filter.MayContain(other) ? 1 : 0;
     }
     EXPECT_LT(through, kOthers / 50) << "of " << kOthers << " other names, " << count << " members";
