@@ -34,17 +34,18 @@ class NameFilter {
 
  private:
   // A seen-list's names are eight bytes or fewer: such a name is taken as
-  // one word, cheaper than the set's hash. Two products of it give the word
-  // (from the top bits of one) and the two bits (from the other's).
+  // one word, cheaper than the set's hash. Its high half folded onto its low
+  // one, the upper half of one product depends on every byte: the filter's
+  // word comes from the top bits, the two bits from the twelve above the
+  // half (a filter of more than 2^20 words shares some, and is only a little
+  // less sharp for it).
   struct Probe {
     std::uint64_t word;
     std::uint64_t bits;
   };
   Probe Key(std::uint64_t word, std::size_t length) const {
-    const std::uint64_t x = (word ^ word >> 32) ^ length;
-    const std::uint64_t a = x * 0x9E3779B97F4A7C15ULL;
-    const std::uint64_t b = x * 0xC2B2AE3D27D4EB4FULL;
-    return Probe{a >> shift_, std::uint64_t{1} << (b >> 58) | std::uint64_t{1} << (b >> 52 & 63)};
+    const std::uint64_t product = ((word ^ word >> 32) ^ length) * 0x9E3779B97F4A7C15ULL;
+    return Probe{product >> shift_, std::uint64_t{1} << (product >> 32 & 63) | std::uint64_t{1} << (product >> 38 & 63)};
   }
   static bool Short(std::size_t length) { return length <= 8 && std::endian::native == std::endian::little; }
   Probe ProbeOf(std::string_view name) const {
