@@ -44,6 +44,16 @@ class Keeper {
   NameSet& kept_;
 };
 
+// Whether the ten bytes at `at` are a line of eight bytes and its CR LF, as
+// nearly every line of a list is: one word tested for the bytes below 0x20
+// (the three line ends are such bytes), then the line's end.
+bool IsShortLine(const char* at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return ((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0 && at[8] == '\r' && at[9] == '\n';
+}
+
 // Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
 // line's start, as a LineReader with EndMark::kEndsLine gives them and with
 // the same reads.
@@ -66,6 +76,11 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
     if (skipLf && *p == '\n') ++p;
     skipLf = false;
     while (p < end) {
+      if (!spilling && end - p >= 10 && IsShortLine(p)) {
+        keeper.AddAt(p, 8);
+        p += 10;
+        continue;
+      }
       const char* const hit = FirstLineStop(p, end);
       const auto length = static_cast<std::size_t>(hit - p);
       if (spilling) spill.append(p, std::min(length, kMaxText - std::min(spill.size(), kMaxText)));

@@ -180,6 +180,12 @@ TEST(SeenList, KeepsTheLinesTheLineReaderGives) {
     const std::string pieces = round % 2 == 0 ? "abc\r\n\x1A" : "\r\n\x1A";
     while (list.size() < 3 * kSeenListWindow + 1000) {
       if (random() % 500 == 0) list.append(200 + random() % 200, 'L');  // a line cut to 255
+      if (random() % 3 == 0) {  // eight bytes, as most lines of a hub's list are, some with a low or high byte
+        std::string eight(8, 'A');
+        for (char& c : eight) c = static_cast<char>('A' + random() % 26);
+        if (random() % 8 == 0) eight[random() % 8] = random() % 2 == 0 ? '\x01' : '\xC4';
+        list += eight;
+      }
       list += pieces[random() % pieces.size()];
       if (random() % 4 == 0) list += static_cast<char>('a' + random() % 26);
     }
