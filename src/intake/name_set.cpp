@@ -26,16 +26,6 @@ std::uint8_t TagOf(std::uint64_t hash, bool heldInSlot) {
   return tag == 0 ? 1 : tag;
 }
 
-// Asks for the cache line at `address` ahead of its use, where the compiler
-// can.
-void Prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
 }  // namespace
 
 std::string_view NameSet::NameAt(std::uint64_t offset) const {
@@ -141,10 +131,12 @@ void NameSet::DropIndex() {
   indexed_ = 0;
 }
 
-bool NameSet::Contains(std::string_view name) const {
+bool NameSet::Contains(std::string_view name) const { return Contains(name, NameHash(name)); }
+
+bool NameSet::Contains(std::string_view name, std::uint64_t hash) const {
   if (tags_.empty()) return false;
   if (name.size() > kMaxName) return false;
-  return tags_[Find(name, NameHash(name))] != 0;
+  return tags_[Find(name, hash)] != 0;
 }
 
 }  // namespace fileroll

@@ -42,6 +42,16 @@ inline std::uint64_t NameHash(std::string_view name) {
   return h;
 }
 
+// Asks for the cache line at `address` ahead of its use, where the compiler
+// can.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 class NameSet {
  public:
   // Names longer than this are cut to it (every text of the program is
@@ -64,6 +74,16 @@ class NameSet {
   // Adds and indexes at once; false when the name was already in.
   bool Insert(std::string_view name);
   bool Contains(std::string_view name) const;
+  // The same for a name whose NameHash is `hash`.
+  bool Contains(std::string_view name, std::uint64_t hash) const;
+  // Asks the memory for the slot a look-up of the name hashed `hash` starts
+  // at, so that its look-up a little later does not wait as long.
+  void PrefetchSlot(std::uint64_t hash) const {
+    if (tags_.empty()) return;
+    const std::size_t i = hash & (tags_.size() - 1);
+    Prefetch(&tags_[i]);
+    Prefetch(&slots_[i]);
+  }
 
   // Frees the table that answers Contains; the names stay, and Insert
   // builds it anew.

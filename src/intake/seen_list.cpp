@@ -19,29 +19,56 @@ namespace {
 
 // The lines a run asks for (all without `only`), kept in a set of their
 // own, not indexed, for the run's set to take whole. Most lines of a long
-// list are stopped by the filter, tested as the line is found; the few that
-// pass are looked up in the set.
+// list are stopped by the filter, tested as the line is found. The ones
+// that pass are looked up in the set a batch at a time, their slots asked
+// of the memory as they pass: a set of a hundred thousand names is larger
+// than the cache, and a look-up then does not wait for its slot as long.
 class Keeper {
  public:
   Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept)
       : only_(only), filter_(filter), kept_(kept) {}
 
-  // A line at `at` in a buffer where eight bytes may be read from it.
+  // A line at `at` in a buffer where eight bytes may be read from it; it
+  // must stand there until the next Flush.
   void AddAt(const char* at, std::size_t length) {
     if (filter_ == nullptr || filter_->MayContainAt(at, length)) Keep(std::string_view(at, length));
   }
+  // A line that need not stand after the call.
   void Add(std::string_view line) {
+    Flush();
     if (filter_ == nullptr || filter_->MayContain(line)) Keep(line);
+    Flush();
+  }
+  void Flush() {
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (only_->Contains(batch_[i].line, batch_[i].hash)) kept_.Append(batch_[i].line);
+    }
+    size_ = 0;
   }
 
  private:
+  struct Line {
+    std::string_view line;
+    std::uint64_t hash;
+  };
+  static constexpr std::size_t kBatch = 16;
+
   void Keep(std::string_view line) {
-    if (only_ == nullptr || only_->Contains(line)) kept_.Append(line);
+    if (only_ == nullptr) {
+      kept_.Append(line);
+      return;
+    }
+    const std::uint64_t hash = NameHash(line);
+    only_->PrefetchSlot(hash);
+    batch_[size_++] = Line{line, hash};
+    if (size_ == kBatch) Flush();
   }
 
   const NameSet* only_;
   const NameFilter* filter_;
   NameSet& kept_;
+  Line batch_[kBatch];
+  std::size_t size_ = 0;
 };
 
 // Whether the ten bytes at `at` are a line of eight bytes and its CR LF, as
@@ -101,6 +128,7 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
         else if (*p == '\n') ++p;
       }
     }
+    keeper.Flush();  // the lines stand in the buffer
   }
   if (spilling) keeper.Add(spill);  // the last line, without its end
   return Status::Ok();
