@@ -76,6 +76,7 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
   DescriptionLines lines(reader.settings);
+  if (reader.describe) lines.Reserve(file->Length());
   const bool longNames = reader.settings.longNames;
   LineReader lineReader(*file);
   std::string_view line;
