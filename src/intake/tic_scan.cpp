@@ -81,7 +81,10 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
   LineReader lineReader(*file);
   std::string_view line;
   while (lineReader.Next(line)) {
+    const bool hadFile = read.fields.haveFile;
     ApplyTicLine(read.fields, line);
+    // The rest of the TIC is read while the memory looks the file up.
+    if (!hadFile && read.fields.haveFile) reader.files.Expect(read.fields.fileName);
     if (longNames) ApplyCaseKeptLine(read.fields, line);
     if (reader.describe) lines.Take(line);
     if (reader.addresses) TakeAddressLine(read.fields.addresses, line);

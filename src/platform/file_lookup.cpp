@@ -1,6 +1,7 @@
 #include "platform/file_lookup.h"
 
 #include "base/beside.h"
+#include "base/prefetch.h"
 #include "base/text.h"
 
 namespace fileroll {
@@ -75,6 +76,11 @@ Status FolderLookup::Listed() {
 
 void FolderLookup::ListBeside() {
   beside_ = Beside(true, [this] { (void)Listed(); });
+}
+
+void FolderLookup::Expect(std::string_view name) const {
+  if (!Indexed()) return;
+  Prefetch(&slots_[FoldedHash(name) & (slots_.size() - 1)]);
 }
 
 Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,

@@ -49,6 +49,11 @@ class FolderLookup {
   // status.
   void ListBeside();
 
+  // A hint that `name` is to be looked up soon: once the listing is taken,
+  // its first slot is asked of the memory ahead, so that Length waits less
+  // for it in a table of megabytes.
+  void Expect(std::string_view name) const;
+
  private:
   // The listed name that `name` stands for: itself when listed (then
   // `exactListed`), else the byte-wise smallest listed name equal to it
