@@ -140,10 +140,11 @@ bool SeenBefore(const Scan& scan, std::string_view baseName) {
   return scan.ctx.settings.useSeenList && scan.seen.Contains(baseName);
 }
 
-// Judges a TIC as read, in the listing's order.
-Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
+// Judges a TIC as read, in the listing's order. The entry is made in its
+// place in the list only once the TIC is admitted, its texts moved there
+// once.
+Status ProcessTic(Scan& scan, std::string_view name, TicRead& read) {
   const Settings& settings = scan.ctx.settings;
-  std::string ticName = Cut(name);
   const std::string_view baseName = BaseNameOf(name);
   if (SeenBefore(scan, baseName)) return Status::Ok();
 
@@ -152,35 +153,33 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   if (!fields.haveArea || !fields.haveFile) return Status::Ok();
 
   const std::optional<std::int64_t>& length = read.length;
-  FileEntry entry;
-  entry.area = std::move(fields.area);
-  entry.fileName = settings.longNames ? std::move(read.shown) : std::move(fields.fileName);
-  const bool fileMissing = !length;
-  if (length) entry.size = *length;
+  std::int64_t size = length.value_or(0);
   // Not recorded, so the next run looks at it again.
   const auto waiting = [&scan] {
     ++scan.tally.waiting;
     return Status::Ok();
   };
-  if (fileMissing && !fields.haveSize) return waiting();
-  if (fileMissing) {
-    if (!settings.showMissing) return waiting();
-    const Number size = ParseNumber(fields.sizeText);
-    if (!size.valid) return waiting();
-    entry.size = size.value;
+  if (!length) {
+    if (!fields.haveSize || !settings.showMissing) return waiting();
+    const Number given = ParseNumber(fields.sizeText);
+    if (!given.valid) return waiting();
+    size = given.value;
+    if (settings.holdMissing) return waiting();
   }
-  entry.ticName = std::move(ticName);
-  if (fileMissing && settings.holdMissing) return waiting();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
   if (settings.useSeenList) scan.seen.Record(baseName);
   bool hidden = false;
-  FILEROLL_TRY(scan.hidden.Hides(entry.area, &hidden));
+  FILEROLL_TRY(scan.hidden.Hides(fields.area, &hidden));
   if (hidden) {
     ++scan.tally.hidden;
     return Status::Ok();
   }
+  FileEntry& entry = scan.entries.records().emplace_back();
+  entry.ticName = Cut(name);
+  entry.fileName = settings.longNames ? std::move(read.shown) : std::move(fields.fileName);
+  entry.area = std::move(fields.area);
+  entry.size = size;
   if (scan.keep) entry.descRef = scan.descriptions.Keep(read.described);
-  AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
 }
 
@@ -217,7 +216,7 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& nam
       },
       [&](std::size_t batch, Batch& reads) {
         for (std::size_t j = first(batch); j < end(batch); ++j) {
-          FILEROLL_TRY(ProcessTic(scan, std::string(names[fresh[j]]), reads[j - first(batch)]));
+          FILEROLL_TRY(ProcessTic(scan, names[fresh[j]], reads[j - first(batch)]));
         }
         return Status::Ok();
       });
