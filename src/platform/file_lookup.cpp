@@ -1,5 +1,7 @@
 #include "platform/file_lookup.h"
 
+#include <algorithm>
+
 #include "base/beside.h"
 #include "base/prefetch.h"
 #include "base/text.h"
@@ -40,7 +42,10 @@ std::uint16_t TagOf(std::uint64_t hash) { return static_cast<std::uint16_t>(hash
 
 bool IsPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  // A loop of its own: find_first_of runs a search of the set for every
+  // byte of the name, and every TIC's file name passes here.
+  const auto separating = [](char c) { return c == '/' || c == '\\' || c == '\0'; };
+  return std::none_of(name.begin(), name.end(), separating);
 }
 
 // A hash table rather than a sorted listing: a folder of a hundred thousand
