@@ -61,6 +61,14 @@ struct Scan {
   ScanTally tally;
 };
 
+// The letter after KeyLetter's, upper-cased (a blank past the line's end):
+// a key matches only if its second letter is this one.
+char SecondKeyLetter(std::string_view line) {
+  const std::size_t at = (!line.empty() && line[0] == ' ' ? 1 : 0) + 1;
+  const char c = at < line.size() ? line[at] : ' ';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
 // The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
 // as a view into `listedName`.
 std::string_view BaseNameOf(std::string_view listedName) {
@@ -267,7 +275,8 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   // it.
   const char lead = KeyLetter(line);
   const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : lead == 'S' ? "SIZE" : "";
-  if (keyword.empty() || !FirstWordIs(line.substr(0, 5), keyword)) return;
+  // The many Seenby and From lines are told apart by their second letter.
+  if (keyword.empty() || SecondKeyLetter(line) != keyword[1] || !FirstWordIs(line.substr(0, 5), keyword)) return;
   const bool isArea = lead == 'A';
   const bool isFile = lead == 'F';
   std::string value = UpperCase(FirstWord(RestAt(line, 5)).text);
