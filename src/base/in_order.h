@@ -110,9 +110,13 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
         if (shared.thrown) return Status::Ok();
       }
       FILEROLL_TRY(take(k, slot.result));
+      // No helper touches a ready slot before `taken` passes it, so its
+      // result is moved out unlocked and freed after the lock: freeing a
+      // batch of TICs under it kept the helpers waiting.
+      [[maybe_unused]] Result done = std::move(slot.result);
       {
         const std::lock_guard<std::mutex> lock(shared.mutex);
-        slot = Slot();
+        slot.ready = false;
         shared.taken = k + 1;
       }
       shared.room.notify_one();

@@ -168,8 +168,13 @@ void MapSoftChars(std::string& text, std::size_t from) {
 }
 
 void BlankControlBytes(std::string& text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
+  // Without branches and with the count held apart, as in MapSoftChars:
+  // every description line of a report passes here.
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char b = bytes[i];
+    bytes[i] = b < 0x20 && b != '\t' ? static_cast<unsigned char>(' ') : b;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/prefetch.h"
 #include "intake/descriptions.h"
 
 namespace fileroll {
@@ -77,6 +78,12 @@ void DescStore::Spill() {
   }
   pendingAt_ += pending_.size();
   pending_.clear();
+}
+
+void DescStore::Expect(std::uint64_t ref) const {
+  if (ref == kNotKept) return;
+  const std::uint64_t offset = (ref >> kLengthBits) - 1;
+  if (offset < memory_.size()) Prefetch(memory_.data() + offset);
 }
 
 bool DescStore::Load(std::uint64_t ref, DescList& list) const {

@@ -45,6 +45,11 @@ class DescStore {
   // scratch file was lost).
   bool Load(std::uint64_t ref, DescList& list) const;
 
+  // A hint that Load is to be asked for `ref` soon: the start of its lines
+  // in memory is asked of the memory ahead (the report takes the records in
+  // an order of its own, far from the one they were kept in).
+  void Expect(std::uint64_t ref) const;
+
  private:
   // Writes the pending bytes to the scratch file; on failure they are lost,
   // and so is the file, which gives its space back at once.

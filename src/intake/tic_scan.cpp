@@ -61,6 +61,14 @@ struct Scan {
   ScanTally tally;
 };
 
+// The letter after KeyLetter's, upper-cased (a blank past the line's end):
+// a key matches only if its second letter is this one.
+char SecondKeyLetter(std::string_view line) {
+  const std::size_t at = (!line.empty() && line[0] == ' ' ? 1 : 0) + 1;
+  const char c = at < line.size() ? line[at] : ' ';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
 // The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
 // as a view into `listedName`.
 std::string_view BaseNameOf(std::string_view listedName) {
@@ -76,11 +84,15 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
   DescriptionLines lines(reader.settings);
+  if (reader.describe) lines.Reserve(file->Length());
   const bool longNames = reader.settings.longNames;
   LineReader lineReader(*file);
   std::string_view line;
   while (lineReader.Next(line)) {
+    const bool hadFile = read.fields.haveFile;
     ApplyTicLine(read.fields, line);
+    // The rest of the TIC is read while the memory looks the file up.
+    if (!hadFile && read.fields.haveFile) reader.files.Expect(read.fields.fileName);
     if (longNames) ApplyCaseKeptLine(read.fields, line);
     if (reader.describe) lines.Take(line);
     if (reader.addresses) TakeAddressLine(read.fields.addresses, line);
@@ -136,10 +148,11 @@ bool SeenBefore(const Scan& scan, std::string_view baseName) {
   return scan.ctx.settings.useSeenList && scan.seen.Contains(baseName);
 }
 
-// Judges a TIC as read, in the listing's order.
-Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
+// Judges a TIC as read, in the listing's order. The entry is made in its
+// place in the list only once the TIC is admitted, its texts moved there
+// once.
+Status ProcessTic(Scan& scan, std::string_view name, TicRead& read) {
   const Settings& settings = scan.ctx.settings;
-  std::string ticName = Cut(name);
   const std::string_view baseName = BaseNameOf(name);
   if (SeenBefore(scan, baseName)) return Status::Ok();
 
@@ -148,35 +161,33 @@ Status ProcessTic(Scan& scan, const std::string& name, TicRead& read) {
   if (!fields.haveArea || !fields.haveFile) return Status::Ok();
 
   const std::optional<std::int64_t>& length = read.length;
-  FileEntry entry;
-  entry.area = std::move(fields.area);
-  entry.fileName = settings.longNames ? std::move(read.shown) : std::move(fields.fileName);
-  const bool fileMissing = !length;
-  if (length) entry.size = *length;
+  std::int64_t size = length.value_or(0);
   // Not recorded, so the next run looks at it again.
   const auto waiting = [&scan] {
     ++scan.tally.waiting;
     return Status::Ok();
   };
-  if (fileMissing && !fields.haveSize) return waiting();
-  if (fileMissing) {
-    if (!settings.showMissing) return waiting();
-    const Number size = ParseNumber(fields.sizeText);
-    if (!size.valid) return waiting();
-    entry.size = size.value;
+  if (!length) {
+    if (!fields.haveSize || !settings.showMissing) return waiting();
+    const Number given = ParseNumber(fields.sizeText);
+    if (!given.valid) return waiting();
+    size = given.value;
+    if (settings.holdMissing) return waiting();
   }
-  entry.ticName = std::move(ticName);
-  if (fileMissing && settings.holdMissing) return waiting();
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
   if (settings.useSeenList) scan.seen.Record(baseName);
   bool hidden = false;
-  FILEROLL_TRY(scan.hidden.Hides(entry.area, &hidden));
+  FILEROLL_TRY(scan.hidden.Hides(fields.area, &hidden));
   if (hidden) {
     ++scan.tally.hidden;
     return Status::Ok();
   }
+  FileEntry& entry = scan.entries.records().emplace_back();
+  entry.ticName = Cut(name);
+  entry.fileName = settings.longNames ? std::move(read.shown) : std::move(fields.fileName);
+  entry.area = std::move(fields.area);
+  entry.size = size;
   if (scan.keep) entry.descRef = scan.descriptions.Keep(read.described);
-  AddEntry(scan.entries, std::move(entry));
   return Status::Ok();
 }
 
@@ -213,7 +224,7 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& nam
       },
       [&](std::size_t batch, Batch& reads) {
         for (std::size_t j = first(batch); j < end(batch); ++j) {
-          FILEROLL_TRY(ProcessTic(scan, std::string(names[fresh[j]]), reads[j - first(batch)]));
+          FILEROLL_TRY(ProcessTic(scan, names[fresh[j]], reads[j - first(batch)]));
         }
         return Status::Ok();
       });
@@ -264,7 +275,8 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   // it.
   const char lead = KeyLetter(line);
   const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : lead == 'S' ? "SIZE" : "";
-  if (keyword.empty() || !FirstWordIs(line.substr(0, 5), keyword)) return;
+  // The many Seenby and From lines are told apart by their second letter.
+  if (keyword.empty() || SecondKeyLetter(line) != keyword[1] || !FirstWordIs(line.substr(0, 5), keyword)) return;
   const bool isArea = lead == 'A';
   const bool isFile = lead == 'F';
   std::string value = UpperCase(FirstWord(RestAt(line, 5)).text);

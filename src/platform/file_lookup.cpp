@@ -1,6 +1,9 @@
 #include "platform/file_lookup.h"
 
+#include <algorithm>
+
 #include "base/beside.h"
+#include "base/prefetch.h"
 #include "base/text.h"
 
 namespace fileroll {
@@ -31,11 +34,18 @@ std::uint64_t FoldedHash(std::string_view name) {
   return h;
 }
 
+// The hash's top bits, which pick no slot in any table this side of 2^48
+// slots: names that share a run of slots seldom share them.
+std::uint16_t TagOf(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
+
 }  // namespace
 
 bool IsPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  // A loop of its own: find_first_of runs a search of the set for every
+  // byte of the name, and every TIC's file name passes here.
+  const auto separating = [](char c) { return c == '/' || c == '\\' || c == '\0'; };
+  return std::none_of(name.begin(), name.end(), separating);
 }
 
 // A hash table rather than a sorted listing: a folder of a hundred thousand
@@ -47,12 +57,16 @@ Status FolderLookup::TakeListing() {
   names_ = std::move(listing.names);
   std::size_t capacity = 16;
   while (capacity < 2 * names_.size()) capacity *= 2;  // load at most 0.5
-  slots_.assign(capacity, 0);
+  slots_.assign(capacity, Slot());
   const std::size_t mask = capacity - 1;
   for (std::uint32_t i = 0; i < names_.size(); ++i) {
-    std::size_t at = FoldedHash(names_[i]) & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = i + 1;
+    const std::string_view name = names_[i];
+    // No file system has names this long; one could not be kept in a slot.
+    if (name.size() > UINT16_MAX) continue;
+    const std::uint64_t hash = FoldedHash(name);
+    std::size_t at = hash & mask;
+    while (slots_[at].length != 0) at = (at + 1) & mask;
+    slots_[at] = {names_.start(i), static_cast<std::uint16_t>(name.size()), TagOf(hash)};
   }
   return Status::Ok();
 }
@@ -69,15 +83,25 @@ void FolderLookup::ListBeside() {
   beside_ = Beside(true, [this] { (void)Listed(); });
 }
 
+void FolderLookup::Expect(std::string_view name) const {
+  if (!Indexed()) return;
+  Prefetch(&slots_[FoldedHash(name) & (slots_.size() - 1)]);
+}
+
 Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,
                              bool* exactListed) {
   *exactListed = false;
   listed->reset();
   FILEROLL_TRY(Listed());
   const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t hash = FoldedHash(name);
+  const std::uint16_t tag = TagOf(hash);
+  const std::string_view bytes = names_.bytes();
   std::optional<std::string_view> smallest;
-  for (std::size_t at = FoldedHash(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    const std::string_view candidate = names_[slots_[at] - 1];
+  for (std::size_t at = hash & mask; slots_[at].length != 0; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.tag != tag || slot.length != name.size()) continue;
+    const std::string_view candidate = bytes.substr(slot.start, slot.length);
     if (!EqualFolded(candidate, name)) continue;
     if (candidate == name) {
       *exactListed = true;

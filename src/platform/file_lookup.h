@@ -49,6 +49,11 @@ class FolderLookup {
   // status.
   void ListBeside();
 
+  // A hint that `name` is to be looked up soon: once the listing is taken,
+  // its first slot is asked of the memory ahead, so that Length waits less
+  // for it in a table of megabytes.
+  void Expect(std::string_view name) const;
+
  private:
   // The listed name that `name` stands for: itself when listed (then
   // `exactListed`), else the byte-wise smallest listed name equal to it
@@ -64,10 +69,18 @@ class FolderLookup {
   Status listingStatus_;  // of the listing, once taken
   std::atomic<bool> listed_{false};  // the listing is taken and good
   PackedNames names_;  // as listed
-  // Open addressing by the hash of a name ignoring case: 0 is empty, else
-  // one more than the name's position in names_. Names equal ignoring case
-  // all stand in one run of slots.
-  std::vector<std::uint32_t> slots_;
+  // Where a listed name lies in names_.bytes(), with its length and a part
+  // of its hash beside it: a probe reads a name only when those match, so
+  // that a look-up in a large folder touches one name, not every one of its
+  // run. A length of 0 marks an empty slot.
+  struct Slot {
+    std::uint32_t start = 0;
+    std::uint16_t length = 0;
+    std::uint16_t tag = 0;
+  };
+  // Open addressing by the hash of a name ignoring case. Names equal
+  // ignoring case all stand in one run of slots.
+  std::vector<Slot> slots_;
   std::future<void> beside_;  // last: gone first, once the listing is done
 };
 

@@ -19,7 +19,8 @@ LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
       // A file shorter than the buffer gets a buffer one byte longer than it,
       // so that one short read finds its end: a TIC then costs no 64 KiB.
       size_(file.Length() > 0 ? std::min(kBufferSize, static_cast<std::size_t>(file.Length()) + 1) : kBufferSize),
-      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
+      heap_(size_ > kInlineSize ? std::make_unique_for_overwrite<char[]>(size_) : nullptr),
+      buffer_(heap_ != nullptr ? heap_.get() : inline_) {}
 
 // Most lines lie whole within the buffer, end included: such a line is
 // taken at once, and anything else is left to Next as it was.
@@ -27,9 +28,9 @@ bool LineReader::NextInBuffer(std::string_view& line) {
   std::size_t from = pos_;
   if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
   if (from >= end_) return false;
-  const char* begin = buffer_.get() + from;
-  const char* hit = FirstLineStop(begin, buffer_.get() + end_);
-  if (hit == buffer_.get() + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
+  const char* begin = buffer_ + from;
+  const char* hit = FirstLineStop(begin, buffer_ + end_);
+  if (hit == buffer_ + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
   const auto n = static_cast<std::size_t>(hit - begin);
   line = std::string_view(begin, std::min(n, maxLine_));
   pos_ = from + n + 1;
@@ -41,7 +42,7 @@ bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
   end_ = 0;
-  status_ = file_.Read(buffer_.get(), size_, &end_);
+  status_ = file_.Read(buffer_, size_, &end_);
   if (!status_.ok()) {
     atEnd_ = true;
     end_ = 0;
@@ -65,12 +66,12 @@ bool LineReader::Next(std::string_view& line) {
   bool spilled = false;
   bool any = false;
   const auto view = [&] {
-    return spilled ? std::string_view(spill_) : std::string_view(buffer_.get() + start, kept);
+    return spilled ? std::string_view(spill_) : std::string_view(buffer_ + start, kept);
   };
   for (;;) {
     if (pos_ == end_) {
       if (!spilled) {
-        spill_.assign(buffer_.get() + start, kept);
+        spill_.assign(buffer_ + start, kept);
         spilled = true;
       }
       if (!Fill()) {
@@ -85,8 +86,8 @@ bool LineReader::Next(std::string_view& line) {
         continue;
       }
     }
-    const char* begin = buffer_.get() + pos_;
-    const char* stop = buffer_.get() + end_;
+    const char* begin = buffer_ + pos_;
+    const char* stop = buffer_ + end_;
     const char* hit = FirstLineStop(begin, stop);
     const std::size_t n = static_cast<std::size_t>(hit - begin);
     if (n > 0) {

@@ -60,6 +60,9 @@ class LineReader {
   // Reads `file`, which must outlive the reader.
   explicit LineReader(SequentialFile& file, EndMark mark = EndMark::kEndsFile,
                       std::size_t maxLine = kMaxText);
+  // The buffer may lie within the reader.
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
   // The next line, without its line end, as a view that holds until the
   // next call (a line that lies within the buffer is not copied); false at
@@ -75,7 +78,12 @@ class LineReader {
   EndMark mark_;
   std::size_t maxLine_;
   std::size_t size_;  // of the buffer
-  std::unique_ptr<char[]> buffer_;
+  // A file that fits is read into the reader itself: a scan reads a hundred
+  // thousand TICs of a kilobyte or two, each of which took an allocation.
+  static constexpr std::size_t kInlineSize = 2048;
+  char inline_[kInlineSize];
+  std::unique_ptr<char[]> heap_;  // the buffer of a longer file
+  char* buffer_;
   std::string spill_;  // a line that runs past the buffer's end, gathered
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -20,6 +20,9 @@ class PackedNames {
   std::string_view operator[](std::size_t i) const {
     return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
   }
+  // All the names back to back: name i is bytes().substr(start(i), size).
+  std::string_view bytes() const { return bytes_; }
+  std::uint32_t start(std::size_t i) const { return starts_[i]; }
 
  private:
   std::string bytes_;

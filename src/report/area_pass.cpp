@@ -10,6 +10,7 @@
 #include "base/charset.h"
 #include "base/format.h"
 #include "base/in_order.h"
+#include "base/prefetch.h"
 #include "base/text.h"
 #include "report/area_desc.h"
 #include "report/pieces.h"
@@ -80,6 +81,7 @@ struct PassInputs {
   const DescriptionSource& describe;
   const AreaDescriptions& areaDescriptions;
   const AreaDescSource& ticAreaDesc;
+  const DescriptionHint& expect;
   bool marks;
   const RunContext& quiet;
 };
@@ -128,6 +130,14 @@ void CountEntry(std::int64_t size, PassState& s) {
 
 // Writes the entries at positions from `first` up to `end`, the pass
 // standing where the entry before `first` left it.
+// The entries stand in memory in the order they were taken in, and their
+// lines too: two entries ahead the entry is asked for, one ahead (its
+// record there by then) its lines, so that neither is waited for.
+void Expect(const PassInputs& in, std::int64_t i, std::int64_t end) {
+  if (i + 2 < end) Prefetch(&EntryAt(in.entries, i + 2));
+  if (i + 1 < end) in.expect(EntryAt(in.entries, i + 1));
+}
+
 Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end, PassState& s,
                       ReportFile& out) {
   const Settings& settings = in.ctx.settings;
@@ -139,6 +149,7 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
     s.descWidth = layout.descWidth;
     s.descTurn = 0;
     s.entry = EntryAt(in.entries, i);
+    if (in.expect) Expect(in, i, end);
 
     EnterEntry(s.entry.area, s);
     // Shown without control bytes; the list keeps them, to find the file
@@ -343,12 +354,13 @@ Status WritePieces(const PassInputs& in, PassState& s, ReportFile& out) {
 
 Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
                      const DescriptionSource& describe, PassState& s, ReportFile& out,
-                     const AreaDescSource& ticAreaDesc) {
+                     const AreaDescSource& ticAreaDesc, const DescriptionHint& expect) {
   AreaDescriptions areaDescriptions;
   FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
   RunContext quiet = ctx;
   quiet.settings.showAreaStats = false;
-  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, out.copy().has_value(), quiet};
+  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, expect, out.copy().has_value(),
+                      quiet};
   if (ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece) return WritePieces(in, s, out);
   return WritePositions(in, 0, FileCount(entries), s, out);
 }

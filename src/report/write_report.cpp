@@ -31,11 +31,12 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescSt
   const AreaDescSource ticAreaDesc = [&](const FileEntry& entry, std::string* areaDesc) {
     return ReadTicAreaDesc(tics, entry.ticName, areaDesc);
   };
-  return WriteReport(ctx, entries, kept, out, ticAreaDesc);
+  const DescriptionHint expect = [&](const FileEntry& entry) { descriptions.Expect(entry.descRef); };
+  return WriteReport(ctx, entries, kept, out, ticAreaDesc, expect);
 }
 
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
-                   ReportFile& out, const AreaDescSource& ticAreaDesc) {
+                   ReportFile& out, const AreaDescSource& ticAreaDesc, const DescriptionHint& expect) {
   PassState state;
   out.UseCharset(ctx.settings.reportCharset);
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
@@ -45,7 +46,7 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
   if (ctx.settings.view == 0) {
     FILEROLL_TRY(WritePlainList(ctx.settings, entries, describe, state, out));
   } else {
-    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc));
+    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc, expect));
   }
   out.MarkEndStart();
   FILEROLL_TRY(WriteTemplate(ctx.TemplateFile(ctx.settings.endTemplate, kEndFileName), EndMacros(),

@@ -20,9 +20,10 @@ namespace fileroll {
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
                    Folder& tics, ReportFile& out);
 
-// The same with each entry's description lines taken from `describe` and
-// its TIC's Areadesc from `ticAreaDesc`.
+// The same with each entry's description lines taken from `describe`
+// (told of them ahead by `expect`, when given) and its TIC's Areadesc from
+// `ticAreaDesc`.
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
-                   ReportFile& out, const AreaDescSource& ticAreaDesc = {});
+                   ReportFile& out, const AreaDescSource& ticAreaDesc = {}, const DescriptionHint& expect = {});
 
 }  // namespace fileroll
