@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/prefetch.h"
 namespace fileroll {
 
 // The hash a NameSet places a name by: eight bytes at a time, each word folded in by a multiplication, then
@@ -40,16 +41,6 @@ inline std::uint64_t NameHash(std::string_view name) {
   h *= 0xc4ceb9fe1a85ec53ULL;
   h ^= h >> 33;
   return h;
-}
-
-// Asks for the cache line at `address` ahead of its use, where the compiler
-// can.
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
 }
 
 class NameSet {
