@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/prefetch.h"
+
 namespace fileroll {
 
 // The hash a NameSet places a name by: eight bytes at a time, each word folded in by a multiplication, then
