@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,15 +35,31 @@ class DescriptorLockedFile final : public LockedFile {
   DescriptorLockedFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
   Status Length(std::int64_t* length) override { return DescriptorLength(fd_.get(), path_, length); }
   Status ReadAt(std::int64_t offset, char* buffer, std::size_t n) override {
+    const PositionGuard guard(*this);
     return ReadWholeAt(fd_.get(), path_, offset, buffer, n);
   }
   Status WriteAt(std::int64_t offset, std::string_view data) override {
+    const PositionGuard guard(*this);
     return WriteWholeAt(fd_.get(), path_, offset, data);
   }
   Status Truncate(std::int64_t length) override { return TruncateDescriptor(fd_.get(), path_, length); }
   Status Sync() override { return SyncDescriptor(fd_.get(), path_); }
 
  private:
+  // The seen-list is read from several threads at once. On Windows a read
+  // at an offset is a seek and a read on the descriptor's one position, so
+  // they take turns; POSIX reads at an offset (pread) need no turns.
+#ifdef _WIN32
+  struct PositionGuard {
+    explicit PositionGuard(DescriptorLockedFile& file) : lock(file.mutex_) {}
+    std::lock_guard<std::mutex> lock;
+  };
+  std::mutex mutex_;
+#else
+  struct PositionGuard {
+    explicit PositionGuard(DescriptorLockedFile&) {}
+  };
+#endif
   std::string path_;
   Descriptor fd_;
 };

@@ -62,7 +62,8 @@ class Folder {
 
 // The seen-list: a regular file open for reading and writing under an
 // exclusive advisory lock, released when the object is destroyed.
-// Transfers are whole: a read past the end fails.
+// Transfers are whole: a read past the end fails. It may be read from
+// several threads at once.
 class LockedFile {
  public:
   virtual ~LockedFile() = default;
