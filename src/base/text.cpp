@@ -9,11 +9,16 @@ std::string Cut(std::string_view text, std::size_t max) {
 }
 
 Word FirstWord(std::string_view text) {
+  const std::string_view word = FirstWordView(text);
+  return Word{std::string(word), static_cast<std::size_t>(word.data() - text.data()) + word.size()};
+}
+
+std::string_view FirstWordView(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   std::size_t j = i;
   while (j < text.size() && text[j] != ' ') ++j;
-  return Word{std::string(text.substr(i, j - i)), j};
+  return text.substr(i, j - i);
 }
 
 bool FirstWordIs(std::string_view text, std::string_view upperWord) {
@@ -35,11 +40,16 @@ std::string_view RestAt(std::string_view text, std::size_t at) {
 }
 
 std::string UpperCase(std::string_view text) {
-  std::string out(text);
+  std::string out;
+  AssignUpperCase(out, text);
+  return out;
+}
+
+void AssignUpperCase(std::string& out, std::string_view text) {
+  out.assign(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
   }
-  return out;
 }
 
 void TrimSpaces(std::string& text) {

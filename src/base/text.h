@@ -23,6 +23,8 @@ struct Word {
 
 // The first space-delimited word of a text, after leading spaces.
 Word FirstWord(std::string_view text);
+// The same word as a view into the text.
+std::string_view FirstWordView(std::string_view text);
 
 // Whether FirstWord of a text, upper-cased, is `upperWord`; the keyword test
 // of every TIC line, so it builds no strings.
@@ -41,6 +43,8 @@ inline char KeyLetter(std::string_view line) {
 std::string_view RestAt(std::string_view text, std::size_t at);
 
 std::string UpperCase(std::string_view text);
+// Upper-cases `text` into `out`, using the room `out` has.
+void AssignUpperCase(std::string& out, std::string_view text);
 
 // Trims spaces on both sides but never empties a non-empty text: all spaces
 // leave a single space.

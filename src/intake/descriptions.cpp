@@ -38,14 +38,6 @@ void DescriptionLines::Clear() {
   short_.clear();
 }
 
-void DescriptionLines::Reserve(std::int64_t ticLength) {
-  // A TIC of more lines than a buffer of the reader holds is no usual one:
-  // its lines grow as they come.
-  constexpr std::int64_t kMostReserved = 64 * 1024;
-  const auto bytes = static_cast<std::size_t>(std::clamp<std::int64_t>(ticLength, 0, kMostReserved));
-  (useLongDesc_ ? long_ : short_).reserve(bytes);
-}
-
 void DescriptionLines::Take(std::string_view line) {
   // Most lines of a TIC start with some other letter.
   const char lead = KeyLetter(line);

@@ -20,15 +20,11 @@ class DescriptionLines {
  public:
   explicit DescriptionLines(const Settings& settings)
       : useLongDesc_(settings.useLongDesc), mapSoftChars_(MapsSoftChars(settings)) {}
+  // Ready for the next TIC, the room kept: a scan gathers the lines of a
+  // hundred thousand TICs in a few.
   void Clear();
-  // Room for the lines of a TIC of `ticLength` bytes, taken at once: a
-  // line packs to no more bytes than it takes in the TIC, so its lines
-  // then never move as they are taken.
-  void Reserve(std::int64_t ticLength);
   void Take(std::string_view line);
   std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
-  // The packed lines, taken out.
-  std::string TakePacked() { return std::move(!long_.empty() ? long_ : short_); }
 
  private:
   bool useLongDesc_;

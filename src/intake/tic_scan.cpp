@@ -27,17 +27,32 @@ constexpr unsigned kMaxTicReaders = 8;
 // TICs read as one piece of work: enough to make handing it over cheap,
 // few enough to share a daily run's TICs among the threads.
 constexpr std::size_t kTicsPerBatch = 64;
+// The room a batch's records take at once: most TICs' fit in it, and a
+// larger one grows the room as a string grows.
+constexpr std::size_t kRecordRoomPerTic = 1024;
 
 // What reading a TIC tells, before the seen-list, the hidden areas and the
 // kept descriptions judge it.
 struct TicRead {
   Status status;  // a TIC or announced file that is there but could not be read
   TicFields fields;
-  // The packed record the report reads (see DescStore): the description
-  // lines when the view shows them, behind the addresses when a report does.
-  std::string described;
+  // Where its packed record lies in its batch's records (see TicBatch).
+  std::size_t recordAt = 0;
+  std::size_t recordSize = 0;
   std::optional<std::int64_t> length;  // of the announced file; none when it is missing
   std::string shown;  // with longNames: the name on disk, or the TIC's own
+};
+
+// TICs read as one piece of work. Each one's packed record, which the report
+// reads (see DescStore), is the description lines when the view shows them,
+// behind the addresses when a report does; the records lie back to back, so
+// that a TIC's takes no room of its own.
+struct TicBatch {
+  std::vector<TicRead> reads;
+  std::string records;
+  std::string_view RecordOf(const TicRead& read) const {
+    return std::string_view(records).substr(read.recordAt, read.recordSize);
+  }
 };
 
 // What reading TICs needs. It only reads from the folders, so that several
@@ -76,15 +91,16 @@ std::string_view BaseNameOf(std::string_view listedName) {
 }
 
 // Reads the TIC's AREA, FILE and SIZE lines and, when the reports show them,
-// its description lines and addresses. A TIC that is gone or no regular file
-// gives none.
-Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& read) {
+// its description lines and addresses, its record put after the batch's
+// others. `lines` are the batch's, their room used again from TIC to TIC. A
+// TIC that is gone or no regular file gives none.
+Status ReadTicLines(const TicReader& reader, const std::string& name, DescriptionLines& lines, TicBatch& batch,
+                    TicRead& read) {
   std::unique_ptr<SequentialFile> file;
   const Status opened = reader.tics.Open(name, &file);
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
-  DescriptionLines lines(reader.settings);
-  if (reader.describe) lines.Reserve(file->Length());
+  lines.Clear();
   const bool longNames = reader.settings.longNames;
   LineReader lineReader(*file);
   std::string_view line;
@@ -98,12 +114,10 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, TicRead& r
     if (reader.addresses) TakeAddressLine(read.fields.addresses, line);
   }
   FILEROLL_TRY(lineReader.status());
-  if (reader.addresses) {
-    PackAddresses(read.fields.addresses, read.described);
-    read.described += lines.Packed();
-  } else if (reader.describe) {
-    read.described = lines.TakePacked();
-  }
+  read.recordAt = batch.records.size();
+  if (reader.addresses) PackAddresses(read.fields.addresses, batch.records);
+  batch.records += lines.Packed();
+  read.recordSize = batch.records.size() - read.recordAt;
   return Status::Ok();
 }
 
@@ -135,8 +149,9 @@ Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::opti
 }
 
 // The TIC's lines and, when it names an area and a file, that file's length.
-void ReadTic(const TicReader& reader, const std::string& name, TicRead& read) {
-  read.status = ReadTicLines(reader, name, read);
+void ReadTic(const TicReader& reader, const std::string& name, DescriptionLines& lines, TicBatch& batch,
+             TicRead& read) {
+  read.status = ReadTicLines(reader, name, lines, batch, read);
   if (read.status.ok() && read.fields.haveArea && read.fields.haveFile) {
     read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
                                             : AnnouncedLength(reader, read.fields.fileName, &read.length);
@@ -151,7 +166,7 @@ bool SeenBefore(const Scan& scan, std::string_view baseName) {
 // Judges a TIC as read, in the listing's order. The entry is made in its
 // place in the list only once the TIC is admitted, its texts moved there
 // once.
-Status ProcessTic(Scan& scan, std::string_view name, TicRead& read) {
+Status ProcessTic(Scan& scan, std::string_view name, TicRead& read, const TicBatch& batch) {
   const Settings& settings = scan.ctx.settings;
   const std::string_view baseName = BaseNameOf(name);
   if (SeenBefore(scan, baseName)) return Status::Ok();
@@ -187,20 +202,24 @@ Status ProcessTic(Scan& scan, std::string_view name, TicRead& read) {
   entry.fileName = settings.longNames ? std::move(read.shown) : std::move(fields.fileName);
   entry.area = std::move(fields.area);
   entry.size = size;
-  if (scan.keep) entry.descRef = scan.descriptions.Keep(read.described);
+  if (scan.keep) entry.descRef = scan.descriptions.Keep(batch.RecordOf(read));
   return Status::Ok();
 }
 
 // One thread: each TIC read and judged in turn, and a TIC of a base name
 // recorded before not even opened.
-Status ScanInTurn(Scan& scan, const TicReader& reader, const PackedNames& names,
-                  const std::vector<std::uint32_t>& fresh) {
-  for (const std::uint32_t i : fresh) {
-    const std::string name(names[i]);
+Status ScanInTurn(Scan& scan, const TicReader& reader, const PackedNames& tics) {
+  DescriptionLines lines(reader.settings);
+  TicBatch batch;
+  batch.reads.resize(1);
+  TicRead& read = batch.reads[0];
+  for (std::size_t i = 0; i < tics.size(); ++i) {
+    const std::string name(tics[i]);
     if (SeenBefore(scan, BaseNameOf(name))) continue;
-    TicRead read;
-    ReadTic(reader, name, read);
-    FILEROLL_TRY(ProcessTic(scan, name, read));
+    read = TicRead();
+    batch.records.clear();
+    ReadTic(reader, name, lines, batch, read);
+    FILEROLL_TRY(ProcessTic(scan, name, read, batch));
   }
   return Status::Ok();
 }
@@ -208,23 +227,23 @@ Status ScanInTurn(Scan& scan, const TicReader& reader, const PackedNames& names,
 // Several threads read batches of TICs; this one judges them in order. A
 // TIC that one thread would pass over unopened is read and then passed
 // over, its failure to read with it.
-Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& names,
-                     const std::vector<std::uint32_t>& fresh) {
-  const std::size_t batches = (fresh.size() + kTicsPerBatch - 1) / kTicsPerBatch;
+Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& tics) {
+  const std::size_t batches = (tics.size() + kTicsPerBatch - 1) / kTicsPerBatch;
   const auto first = [&](std::size_t batch) { return batch * kTicsPerBatch; };
-  const auto end = [&](std::size_t batch) { return std::min(fresh.size(), first(batch) + kTicsPerBatch); };
-  using Batch = std::vector<TicRead>;
-  return InOrder<Batch>(
+  const auto end = [&](std::size_t batch) { return std::min(tics.size(), first(batch) + kTicsPerBatch); };
+  return InOrder<TicBatch>(
       batches, scan.ctx.readers,
-      [&](std::size_t batch, Batch& reads) {
-        reads.resize(end(batch) - first(batch));
-        for (std::size_t j = first(batch); j < end(batch); ++j) {
-          ReadTic(reader, std::string(names[fresh[j]]), reads[j - first(batch)]);
+      [&](std::size_t k, TicBatch& batch) {
+        DescriptionLines lines(reader.settings);
+        batch.reads.resize(end(k) - first(k));
+        if (reader.describe || reader.addresses) batch.records.reserve(batch.reads.size() * kRecordRoomPerTic);
+        for (std::size_t j = first(k); j < end(k); ++j) {
+          ReadTic(reader, std::string(tics[j]), lines, batch, batch.reads[j - first(k)]);
         }
       },
-      [&](std::size_t batch, Batch& reads) {
-        for (std::size_t j = first(batch); j < end(batch); ++j) {
-          FILEROLL_TRY(ProcessTic(scan, names[fresh[j]], reads[j - first(batch)]));
+      [&](std::size_t k, TicBatch& batch) {
+        for (std::size_t j = first(k); j < end(k); ++j) {
+          FILEROLL_TRY(ProcessTic(scan, tics[j], batch.reads[j - first(k)], batch));
         }
         return Status::Ok();
       });
@@ -277,17 +296,17 @@ void ApplyTicLine(TicFields& fields, std::string_view line) {
   const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : lead == 'S' ? "SIZE" : "";
   // The many Seenby and From lines are told apart by their second letter.
   if (keyword.empty() || SecondKeyLetter(line) != keyword[1] || !FirstWordIs(line.substr(0, 5), keyword)) return;
-  const bool isArea = lead == 'A';
-  const bool isFile = lead == 'F';
-  std::string value = UpperCase(FirstWord(RestAt(line, 5)).text);
-  if (isArea) {
-    fields.area = Cut(value, kMaxAreaTag);
+  // The value is upper-cased straight into its field: no string is made
+  // for the word on the way.
+  const std::string_view value = FirstWordView(RestAt(line, 5));
+  if (lead == 'A') {
+    AssignUpperCase(fields.area, value.substr(0, kMaxAreaTag));
     fields.haveArea = true;
-  } else if (isFile) {
-    fields.fileName = std::move(value);
+  } else if (lead == 'F') {
+    AssignUpperCase(fields.fileName, value);
     fields.haveFile = true;
   } else {
-    fields.sizeText = std::move(value);
+    AssignUpperCase(fields.sizeText, value);
     fields.haveSize = true;
   }
 }
@@ -356,8 +375,11 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   Scan scan{ctx, seen, entries, descriptions, describe || addresses,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
   const TicReader reader{folders.tics, folders.files, describe, addresses, ctx.settings};
-  const Status scanned =
-      ctx.readers > 1 ? ScanOnThreads(scan, reader, names, fresh) : ScanInTurn(scan, reader, names, fresh);
+  // The fresh names in the order they are read, back to back: picked at
+  // random from the listing they would each cost the scan a wait for the
+  // memory.
+  const PackedNames ordered = Picked(names, fresh);
+  const Status scanned = ctx.readers > 1 ? ScanOnThreads(scan, reader, ordered) : ScanInTurn(scan, reader, ordered);
   if (tally != nullptr) *tally = scan.tally;
   return scanned;
 }

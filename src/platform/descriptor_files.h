@@ -15,16 +15,21 @@ namespace fileroll {
 
 class DescriptorSequentialFile final : public SequentialFile {
  public:
-  // `length` is the file's when it was opened.
-  DescriptorSequentialFile(std::string path, int fd, std::int64_t length)
-      : path_(std::move(path)), fd_(fd), length_(length) {}
+  // `length` is the file's when it was opened. Its path, for a message, is
+  // `folder` + `name`, made only when a read fails: a scan opens a hundred
+  // thousand TICs of one folder, and their short names need no room of
+  // their own. `folder` must outlive the file.
+  DescriptorSequentialFile(std::string_view folder, std::string name, int fd, std::int64_t length)
+      : folder_(folder), name_(std::move(name)), fd_(fd), length_(length) {}
   Status Read(char* buffer, std::size_t n, std::size_t* got) override {
-    return ReadSome(fd_.get(), path_, buffer, n, got);
+    const Status read = ReadSome(fd_.get(), name_, buffer, n, got);
+    return read.ok() ? read : read.Of(std::string(folder_) + name_);
   }
   std::int64_t Length() const override { return length_; }
 
  private:
-  std::string path_;
+  std::string_view folder_;
+  std::string name_;
   Descriptor fd_;
   std::int64_t length_;
 };

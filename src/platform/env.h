@@ -52,7 +52,8 @@ class Folder {
  public:
   virtual ~Folder() = default;
   virtual Status List(Listing* listing) = 0;
-  // Opens the regular file `name` of the folder (symbolic links followed).
+  // Opens the regular file `name` of the folder (symbolic links followed);
+  // the file must not outlive the folder.
   virtual Status Open(const std::string& name, std::unique_ptr<SequentialFile>* file) = 0;
   // The length of the regular file `name` (symbolic links followed). On
   // Windows a file that another program holds open for writing is NotFound:

@@ -118,6 +118,10 @@ Status SyncDescriptor(int fd, const std::string& path) {
 
 namespace {
 
+// What a file opened by its own path is named relative to; it outlives every
+// such file.
+const std::string kNoFolder;
+
 // `name` taken relative to the folder `at` (AT_FDCWD: the current one);
 // messages call it `folder` + `name`, a path made only when one is needed
 // (a scan opens a hundred thousand TICs).
@@ -130,7 +134,7 @@ Status OpenRegular(int at, const std::string& folder, const std::string& name,
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return Errno(folder + name);
   if (!S_ISREG(st.st_mode)) return Status::NotRegular(folder + name);
-  *file = std::make_unique<DescriptorSequentialFile>(folder + name, fd.release(), static_cast<std::int64_t>(st.st_size));
+  *file = std::make_unique<DescriptorSequentialFile>(folder, name, fd.release(), static_cast<std::int64_t>(st.st_size));
   return Status::Ok();
 }
 
@@ -335,7 +339,7 @@ mode_t NewFileMode() {
 class PosixEnv final : public Env {
  public:
   Status OpenForReading(const std::string& path, std::unique_ptr<SequentialFile>* file) override {
-    return OpenRegular(AT_FDCWD, std::string(), path, file);
+    return OpenRegular(AT_FDCWD, kNoFolder, path, file);
   }
 
   Status List(const std::string& path, Listing* listing) override {

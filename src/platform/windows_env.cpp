@@ -125,7 +125,7 @@ Status OpenRegular(const std::string& path, std::unique_ptr<SequentialFile>* fil
   }
   std::int64_t length = 0;
   if (!IsRegular(fd.get(), &length)) return Status::NotRegular(path);
-  *file = std::make_unique<DescriptorSequentialFile>(path, fd.release(), length);
+  *file = std::make_unique<DescriptorSequentialFile>("", path, fd.release(), length);
   return Status::Ok();
 }
 
