@@ -21,20 +21,6 @@ std::string_view FirstWordView(std::string_view text) {
   return text.substr(i, j - i);
 }
 
-bool FirstWordIs(std::string_view text, std::string_view upperWord) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::size_t j = i;
-  while (j < text.size() && text[j] != ' ') ++j;
-  if (j - i != upperWord.size()) return false;
-  for (std::size_t k = 0; k < upperWord.size(); ++k) {
-    char c = text[i + k];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-    if (c != upperWord[k]) return false;
-  }
-  return true;
-}
-
 std::string_view RestAt(std::string_view text, std::size_t at) {
   return at < text.size() ? text.substr(at) : std::string_view();
 }

@@ -27,14 +27,35 @@ Word FirstWord(std::string_view text);
 std::string_view FirstWordView(std::string_view text);
 
 // Whether FirstWord of a text, upper-cased, is `upperWord`; the keyword test
-// of every TIC line, so it builds no strings.
-bool FirstWordIs(std::string_view text, std::string_view upperWord);
+// of every TIC line, so it builds no strings, and inline, so that it is
+// made for each keyword.
+inline bool FirstWordIs(std::string_view text, std::string_view upperWord) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t j = i;
+  while (j < text.size() && text[j] != ' ') ++j;
+  if (j - i != upperWord.size()) return false;
+  for (std::size_t k = 0; k < upperWord.size(); ++k) {
+    char c = text[i + k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    if (c != upperWord[k]) return false;
+  }
+  return true;
+}
 
 // The first letter of a key that may open the line (its first byte, or the
 // second after one blank), upper-cased; a key can only match if it starts
 // with this letter.
 inline char KeyLetter(std::string_view line) {
   const std::size_t at = !line.empty() && line[0] == ' ' ? 1 : 0;
+  const char c = at < line.size() ? line[at] : ' ';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
+// The letter after KeyLetter's, upper-cased (a blank past the line's end):
+// a key matches only if its second letter is this one.
+inline char SecondKeyLetter(std::string_view line) {
+  const std::size_t at = (!line.empty() && line[0] == ' ' ? 1 : 0) + 1;
   const char c = at < line.size() ? line[at] : ' ';
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
 }

@@ -38,10 +38,7 @@ void DescriptionLines::Clear() {
   short_.clear();
 }
 
-void DescriptionLines::Take(std::string_view line) {
-  // Most lines of a TIC start with some other letter.
-  const char lead = KeyLetter(line);
-  if (lead != 'L' && lead != 'D') return;
+void DescriptionLines::TakeKeyed(std::string_view line) {
   if (useLongDesc_ && HasKeyword(line, "LDESC", 6)) {
     PackValue(long_, line, 6, mapSoftChars_);
   } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/status.h"
+#include "base/text.h"
 #include "config/run_context.h"
 #include "lists/entry_list.h"
 #include "platform/env.h"
@@ -23,10 +24,17 @@ class DescriptionLines {
   // Ready for the next TIC, the room kept: a scan gathers the lines of a
   // hundred thousand TICs in a few.
   void Clear();
-  void Take(std::string_view line);
+  void Take(std::string_view line) {
+    // Most lines of a TIC start with some other letter: passed over here,
+    // where the scan's loop makes no call for them.
+    const char lead = KeyLetter(line);
+    if (lead == 'L' || lead == 'D') TakeKeyed(line);
+  }
   std::string_view Packed() const { return !long_.empty() ? long_ : short_; }
 
  private:
+  void TakeKeyed(std::string_view line);
+
   bool useLongDesc_;
   bool mapSoftChars_;
   std::string long_;

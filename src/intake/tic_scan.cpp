@@ -76,14 +76,6 @@ struct Scan {
   ScanTally tally;
 };
 
-// The letter after KeyLetter's, upper-cased (a blank past the line's end):
-// a key matches only if its second letter is this one.
-char SecondKeyLetter(std::string_view line) {
-  const std::size_t at = (!line.empty() && line[0] == ' ' ? 1 : 0) + 1;
-  const char c = at < line.size() ? line[at] : ' ';
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
-}
-
 // The name cut as Cut cuts it, less ".tic" (IsTicName: it is longer than 4),
 // as a view into `listedName`.
 std::string_view BaseNameOf(std::string_view listedName) {
@@ -286,16 +278,13 @@ bool IsTicName(std::string_view name) {
   return UpperCase(name.substr(name.size() - 4)) == ".TIC";
 }
 
-void ApplyTicLine(TicFields& fields, std::string_view line) {
+void ApplyTicKeyLine(TicFields& fields, std::string_view line, char lead) {
   // Upper-casing changes no blank, so the words of the line are the words
   // of the upper-cased line; only the ones used are upper-cased.
-  // Most lines of a TIC (Path, Seenby, ...) are passed over at once.
   // The first word starts with the key letter, so only one keyword can be
   // it.
-  const char lead = KeyLetter(line);
-  const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : lead == 'S' ? "SIZE" : "";
-  // The many Seenby and From lines are told apart by their second letter.
-  if (keyword.empty() || SecondKeyLetter(line) != keyword[1] || !FirstWordIs(line.substr(0, 5), keyword)) return;
+  const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : "SIZE";
+  if (!FirstWordIs(line.substr(0, 5), keyword)) return;
   // The value is upper-cased straight into its field: no string is made
   // for the word on the way.
   const std::string_view value = FirstWordView(RestAt(line, 5));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/status.h"
+#include "base/text.h"
 #include "config/run_context.h"
 #include "intake/desc_store.h"
 #include "intake/descriptions.h"
@@ -82,9 +83,19 @@ struct TicFields {
   TicAddresses addresses;  // only when a report shows them
 };
 
+// The rest of ApplyTicLine, for a line whose first two letters (the first
+// `lead`) may start one of its keys.
+void ApplyTicKeyLine(TicFields& fields, std::string_view line, char lead);
+
 // Takes one line of a TIC into `fields`; lines without one of the three keys
-// in their first five characters change nothing.
-void ApplyTicLine(TicFields& fields, std::string_view line);
+// in their first five characters change nothing. Most lines of a TIC (Path,
+// Seenby, ...) are passed over at their first two letters, here, so that
+// the scan's loop makes no call for them.
+inline void ApplyTicLine(TicFields& fields, std::string_view line) {
+  const char lead = KeyLetter(line);
+  const char second = lead == 'A' ? 'R' : lead == 'F' || lead == 'S' ? 'I' : '\0';
+  if (second != '\0' && SecondKeyLetter(line) == second) ApplyTicKeyLine(fields, line, lead);
+}
 
 // For longNames: takes the values that keep their case and their inner
 // blanks (see TicFields) from one line of a TIC. Lfile and Fullname are

@@ -22,22 +22,6 @@ LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
       heap_(size_ > kInlineSize ? std::make_unique_for_overwrite<char[]>(size_) : nullptr),
       buffer_(heap_ != nullptr ? heap_.get() : inline_) {}
 
-// Most lines lie whole within the buffer, end included: such a line is
-// taken at once, and anything else is left to Next as it was.
-bool LineReader::NextInBuffer(std::string_view& line) {
-  std::size_t from = pos_;
-  if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
-  if (from >= end_) return false;
-  const char* begin = buffer_ + from;
-  const char* hit = FirstLineStop(begin, buffer_ + end_);
-  if (hit == buffer_ + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
-  const auto n = static_cast<std::size_t>(hit - begin);
-  line = std::string_view(begin, std::min(n, maxLine_));
-  pos_ = from + n + 1;
-  skipLf_ = *hit == '\r';
-  return true;
-}
-
 bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
@@ -57,8 +41,7 @@ bool LineReader::Fill() {
   return end_ > 0;
 }
 
-bool LineReader::Next(std::string_view& line) {
-  if (NextInBuffer(line)) return true;
+bool LineReader::NextAcross(std::string_view& line) {
   // The line's kept bytes are [start, start + kept) of the buffer until the
   // buffer runs out under it; from then on they are gathered in spill_.
   std::size_t start = pos_;

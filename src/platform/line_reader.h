@@ -4,6 +4,7 @@
 // rest is passed over without being held.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,34 +19,37 @@
 
 namespace fileroll {
 
+inline bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; }
+
 // The first CR, LF or end-of-file byte in [begin, stop), or stop. Eight
-// bytes are tested at a time: a word holds one of the three when one of its
-// bytes, xored with it, is zero, and on a little-endian machine the lowest
-// byte flagged is the first such byte (a false flag only ever stands above
-// a true one). A seen-list's lines are ten bytes long, too short for three
-// library searches to pay for their setting up.
+// bytes are tested at a time for a control byte, as all three are and text
+// seldom holds another: a word's bytes below 0x20 are flagged by one
+// subtraction, and on a little-endian machine the lowest byte flagged is
+// the first such byte (a false flag only ever stands above a true one). A
+// control byte that is no stop (a TAB) is passed, and the search goes on
+// right after it. A seen-list's lines are ten bytes long, too short for
+// three library searches to pay for their setting up.
 inline const char* FirstLineStop(const char* begin, const char* stop) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  constexpr std::uint64_t kCr = kOnes * '\r';
-  constexpr std::uint64_t kLf = kOnes * '\n';
-  constexpr std::uint64_t kMark = kOnes * static_cast<unsigned char>(kEndOfFileMark);
   static_assert(static_cast<unsigned char>(kEndOfFileMark) < 0x20, "the three stops are control bytes");
-  const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
   const char* at = begin;
-  for (; stop - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    // All three are control bytes, which text seldom holds otherwise: a word
-    // without a byte below 0x20 is passed at the cost of one test.
-    if (((word - kOnes * 0x20) & ~word & kHighBits) == 0) continue;
-    const std::uint64_t found = zeros(word ^ kCr) | zeros(word ^ kLf) | zeros(word ^ kMark);
-    if (found == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(found) / 8;
-    break;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (stop - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t control = (word - kOnes * 0x20) & ~word & kHighBits;
+      if (control == 0) {
+        at += 8;
+        continue;
+      }
+      const char* first = at + std::countr_zero(control) / 8;
+      if (IsLineStop(*first)) return first;
+      at = first + 1;
+    }
   }
   for (; at < stop; ++at) {
-    if (*at == '\r' || *at == '\n' || *at == kEndOfFileMark) return at;
+    if (IsLineStop(*at)) return at;
   }
   return stop;
 }
@@ -67,11 +71,28 @@ class LineReader {
   // The next line, without its line end, as a view that holds until the
   // next call (a line that lies within the buffer is not copied); false at
   // the end of the file or when a read failed: status() tells which.
-  bool Next(std::string_view& line);
+  bool Next(std::string_view& line) { return NextInBuffer(line) || NextAcross(line); }
   const Status& status() const { return status_; }
 
  private:
-  bool NextInBuffer(std::string_view& line);
+  // Most lines lie whole within the buffer, end included: such a line is
+  // taken at once, here, where the caller's loop has it without a call, and
+  // anything else is left to NextAcross as it was.
+  bool NextInBuffer(std::string_view& line) {
+    std::size_t from = pos_;
+    if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
+    if (from >= end_) return false;
+    const char* begin = buffer_ + from;
+    const char* hit = FirstLineStop(begin, buffer_ + end_);
+    if (hit == buffer_ + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
+    const auto n = static_cast<std::size_t>(hit - begin);
+    line = std::string_view(begin, std::min(n, maxLine_));
+    pos_ = from + n + 1;
+    skipLf_ = *hit == '\r';
+    return true;
+  }
+  // A line that runs past the buffer's end, or the file's last.
+  bool NextAcross(std::string_view& line);
   bool Fill();
 
   SequentialFile& file_;
