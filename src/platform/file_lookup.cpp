@@ -102,12 +102,13 @@ Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>
     const Slot& slot = slots_[at];
     if (slot.tag != tag || slot.length != name.size()) continue;
     const std::string_view candidate = bytes.substr(slot.start, slot.length);
-    if (!EqualFolded(candidate, name)) continue;
+    // Most names are listed as they are asked for: told at once.
     if (candidate == name) {
       *exactListed = true;
       *listed = name;
       return Status::Ok();
     }
+    if (!EqualFolded(candidate, name)) continue;
     if (!smallest || CompareBytes(candidate, *smallest) < 0) smallest = candidate;
   }
   if (smallest) *listed = std::string(*smallest);
