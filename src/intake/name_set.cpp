@@ -133,10 +133,12 @@ void NameSet::DropIndex() {
 
 bool NameSet::Contains(std::string_view name) const { return Contains(name, NameHash(name)); }
 
-bool NameSet::Contains(std::string_view name, std::uint64_t hash) const {
-  if (tags_.empty()) return false;
-  if (name.size() > kMaxName) return false;
-  return tags_[Find(name, hash)] != 0;
+bool NameSet::Contains(std::string_view name, std::uint64_t hash) const { return SlotOf(name, hash) != kNoSlot; }
+
+std::size_t NameSet::SlotOf(std::string_view name, std::uint64_t hash) const {
+  if (tags_.empty() || name.size() > kMaxName) return kNoSlot;
+  const std::size_t i = Find(name, hash);
+  return tags_[i] != 0 ? i : kNoSlot;
 }
 
 }  // namespace fileroll

@@ -68,6 +68,11 @@ class NameSet {
   bool Contains(std::string_view name) const;
   // The same for a name whose NameHash is `hash`.
   bool Contains(std::string_view name, std::uint64_t hash) const;
+  // The slot that holds `name` (hashed `hash`), or kNoSlot: a place for a
+  // mark of one's own beside the set, in an array of Slots() entries.
+  static constexpr std::size_t kNoSlot = SIZE_MAX;
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
+  std::size_t Slots() const { return tags_.size(); }
   // Asks the memory for the slot a look-up of the name hashed `hash` starts
   // at, so that its look-up a little later does not wait as long.
   void PrefetchSlot(std::uint64_t hash) const {

@@ -110,10 +110,6 @@ class SeenList {
 
  private:
   struct State;
-  // Open with `only` asked for the set when there is a line to look at.
-  Status OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& only,
-                     unsigned threads, const std::function<Status(LockedFile&)>& beforeRead);
-
   std::unique_ptr<State> state_;
 };
 
