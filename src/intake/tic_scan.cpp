@@ -264,7 +264,10 @@ bool IsTicName(std::string_view name) {
   // anew for each of its characters.
   const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; };
   if (std::any_of(name.begin(), name.end(), unkeepable)) return false;
-  return UpperCase(name.substr(name.size() - 4)) == ".TIC";
+  // The four bytes told in place: a hundred thousand names are listed.
+  const std::string_view end = name.substr(name.size() - 4);
+  const auto is = [](char c, char upper) { return c == upper || c == static_cast<char>(upper + 0x20); };
+  return end[0] == '.' && is(end[1], 'T') && is(end[2], 'I') && is(end[3], 'C');
 }
 
 void ApplyTicLine(TicFields& fields, std::string_view line) {
@@ -318,7 +321,8 @@ Status ListTics(Folder& tics, PackedNames* names) {
     if (IsTicName(listed.names[i])) positions.push_back(i);
   }
   // Packed, the names of a million TICs take half the room through the scan.
-  *names = Picked(listed.names, positions);
+  // A folder of TICs alone, as most are, is taken as listed.
+  *names = positions.size() == listed.names.size() ? std::move(listed.names) : Picked(listed.names, positions);
   return Status::Ok();
 }
 
