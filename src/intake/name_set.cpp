@@ -55,14 +55,20 @@ std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
 bool NameSet::Place(std::uint64_t offset) { return Place(offset, NameHash(NameAt(offset))); }
 
 bool NameSet::Place(std::uint64_t offset, std::uint64_t hash) {
+  const std::size_t before = count_;
+  PlaceAt(offset, hash);
+  return count_ != before;
+}
+
+std::size_t NameSet::PlaceAt(std::uint64_t offset, std::uint64_t hash) {
   const std::string_view name = NameAt(offset);
   const std::size_t i = Find(name, hash);
-  if (tags_[i] != 0) return false;
+  if (tags_[i] != 0) return i;
   const bool held = HeldInSlot(name);
   tags_[i] = TagOf(hash, held);
   slots_[i] = held ? SlotValueOf(name) : offset;
   ++count_;
-  return true;
+  return i;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
@@ -81,7 +87,7 @@ void NameSet::ReserveNames(std::size_t more) {
   if (capacity != tags_.size()) Rebuild(capacity);
 }
 
-void NameSet::Index() {
+void NameSet::Index(std::vector<std::uint32_t>* slots) {
   // Count what is to come, so that the table is sized once.
   std::size_t incoming = 0;
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
@@ -105,7 +111,10 @@ void NameSet::Index() {
       Prefetch(&tags_[hashes[n] & mask]);
       Prefetch(&slots_[hashes[n] & mask]);
     }
-    for (std::size_t k = 0; k < n; ++k) Place(offsets[k], hashes[k]);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t slot = PlaceAt(offsets[k], hashes[k]);
+      if (slots != nullptr) slots->push_back(static_cast<std::uint32_t>(slot));
+    }
   }
   indexed_ = bytes_.size();
 }

@@ -247,9 +247,11 @@ struct SeenList::State {
   // Without names asked for: the lines kept from the file, then the names
   // recorded in this run; with them, only the names recorded.
   NameSet seen;
-  // The names asked for, and a mark at the slot of each that the file holds.
+  // The names asked for, and a mark at the slot of each that the file
+  // holds; the slot of each name in the order they were given.
   NameSet asked;
   std::vector<std::uint8_t> held;
+  std::vector<std::uint32_t> askedSlots;
 
   bool Held(std::string_view name) const {
     if (held.empty()) return false;
@@ -265,7 +267,7 @@ SeenList::~SeenList() = default;
 
 Status SeenList::Open(Env& env, const std::string& path, const NameSet* only, unsigned threads,
                       const std::function<Status(LockedFile&)>& beforeRead) {
-  const auto copy = [only](NameSet& names) { names = *only; };
+  const auto copy = [only](NameSet& names) { only->ForEachFrom(0, [&names](std::string_view name) { names.Append(name); }); };
   return Open(env, path, only != nullptr ? copy : std::function<void(NameSet&)>(), threads, beforeRead);
 }
 
@@ -283,7 +285,7 @@ Status SeenList::Open(Env& env, const std::string& path, const std::function<voi
   const NameSet* only = nullptr;
   if (length > 0 && gather) {
     gather(state->asked);
-    state->asked.Index();
+    state->asked.Index(&state->askedSlots);
     state->held.assign(state->asked.Slots(), 0);
     only = &state->asked;
   } else {
@@ -307,6 +309,10 @@ bool SeenList::Contains(std::string_view name) const {
   return state_ != nullptr && (state_->Held(name) || state_->seen.Contains(name));
 }
 
+bool SeenList::HeldAt(std::size_t k) const {
+  return state_ != nullptr && k < state_->askedSlots.size() && state_->held[state_->askedSlots[k]] != 0;
+}
+
 // A recorded name is held once, in the set: the text to append is made from
 // it only when needed.
 void SeenList::Record(std::string_view name) {
@@ -323,6 +329,7 @@ void SeenList::EndLookups() {
   state_->seen.DropIndex();
   state_->asked = NameSet();
   std::vector<std::uint8_t>().swap(state_->held);
+  std::vector<std::uint32_t>().swap(state_->askedSlots);
 }
 
 std::string SeenList::Pending() const {

@@ -231,28 +231,16 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& nam
 }
 
 // The positions of the listed TICs that the seen-list does not hold, in
-// the listing's order. A hub's backlog has a hundred thousand names to look
-// up: they are looked up on the run's threads, in batches taken in order.
+// the listing's order. Its lines marked each listed name they hold
+// (OpenSeenList gave the base names in the listing's order), so a hub's
+// hundred thousand names are not looked up again.
 std::vector<std::uint32_t> FreshTics(const RunContext& ctx, const PackedNames& names, const SeenList& seen) {
   std::vector<std::uint32_t> fresh;
   const auto count = static_cast<std::uint32_t>(names.size());
-  if (!ctx.settings.useSeenList) {
-    for (std::uint32_t i = 0; i < count; ++i) fresh.push_back(i);
-    return fresh;
+  const bool useSeenList = ctx.settings.useSeenList;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!useSeenList || !seen.HeldAt(i)) fresh.push_back(i);
   }
-  constexpr std::uint32_t kNamesPerBatch = 4096;
-  const auto first = [](std::size_t batch) { return static_cast<std::uint32_t>(batch) * kNamesPerBatch; };
-  (void)InOrder<std::vector<std::uint32_t>>(
-      (count + kNamesPerBatch - 1) / kNamesPerBatch, ctx.readers,
-      [&](std::size_t batch, std::vector<std::uint32_t>& some) {
-        for (std::uint32_t i = first(batch); i < std::min(count, first(batch) + kNamesPerBatch); ++i) {
-          if (!seen.Contains(BaseNameOf(names[i]))) some.push_back(i);
-        }
-      },
-      [&](std::size_t, std::vector<std::uint32_t>& some) {
-        fresh.insert(fresh.end(), some.begin(), some.end());
-        return Status::Ok();
-      });
   return fresh;
 }
 
@@ -328,9 +316,11 @@ Status ListTics(Folder& tics, PackedNames* names) {
 
 Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen,
                     const std::function<Status(LockedFile&)>& beforeRead) {
+  // In the listing's order, for FreshTics to ask HeldAt of each; with
+  // room for them all (two bytes of length each), as they are many.
   const auto baseNames = [&tics](NameSet& names) {
+    names.Reserve(tics.bytes().size() + 2 * tics.size());
     for (std::size_t i = 0; i < tics.size(); ++i) names.Append(BaseNameOf(tics[i]));
-    names.Index();
   };
   return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), baseNames, ctx.readers, beforeRead);
 }
