@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/in_order.h"
 #include "platform/descriptor.h"
@@ -116,7 +117,7 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
   const unsigned stretches = std::min(parts, fit);
   if (stretches < 2) return Status::Ok();
   const std::uint64_t span = kPositions / stretches;
-  Listing all;
+  std::vector<Listing> lists(stretches);
   bool splits = true;
   FILEROLL_TRY(InOrder<Stretch>(
       stretches, stretches,
@@ -124,16 +125,27 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
         const std::uint64_t to = k + 1 == stretches ? UINT64_MAX : (k + 1) * span;
         ReadStretch(folder, path, k * span, to, stretch);
       },
-      [&](std::size_t, Stretch& stretch) {
+      [&](std::size_t k, Stretch& stretch) {
         FILEROLL_TRY(stretch.status);
         splits = splits && stretch.splits;
-        if (splits) {
-          all.names.AddAll(stretch.listing.names);
-          all.types.insert(all.types.end(), stretch.listing.types.begin(), stretch.listing.types.end());
-        }
+        lists[k] = std::move(stretch.listing);
         return Status::Ok();
       }));
   if (!splits) return Status::Ok();
+  // Put together once their sizes are known, in one piece of room.
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  for (const Listing& part : lists) {
+    count += part.names.size();
+    bytes += part.names.bytes().size();
+  }
+  Listing all;
+  all.names.Reserve(count, bytes);
+  all.types.reserve(count);
+  for (const Listing& part : lists) {
+    all.names.AddAll(part.names);
+    all.types.insert(all.types.end(), part.types.begin(), part.types.end());
+  }
   *listing = std::move(all);
   *listed = true;
   return Status::Ok();
