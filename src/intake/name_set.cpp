@@ -1,5 +1,6 @@
 #include "intake/name_set.h"
 
+#include <bit>
 #include <cstring>
 
 namespace fileroll {
@@ -13,6 +14,11 @@ bool HeldInSlot(std::string_view name) { return name.size() <= 8 && (name.empty(
 
 std::uint64_t SlotValueOf(std::string_view name) {
   std::uint64_t value = 0;
+  // The bytes from the lowest up are the bytes in memory order here: one copy.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!name.empty()) std::memcpy(&value, name.data(), name.size());
+    return value;
+  }
   for (std::size_t i = 0; i < name.size(); ++i) {
     value |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
   }
@@ -94,6 +100,7 @@ void NameSet::Index(std::vector<std::uint32_t>* slots) {
     ++incoming;
   }
   ReserveNames(incoming);
+  if (slots != nullptr) slots->reserve(slots->size() + incoming);
 
   // A duplicate is not placed; its bytes stay, unreferenced. The names are
   // hashed a batch ahead and their first slots asked of the memory, so that
