@@ -62,9 +62,11 @@ struct Stretch {
 // the next one's is past the stretch already, the stretch cannot be told
 // from an empty one and the folder is not split.
 void ReadStretch(int folder, const std::string& path, std::uint64_t from, std::uint64_t to, Stretch& stretch) {
+  // A folder that may be listed but not searched is listed in one go, as
+  // before.
   const Descriptor fd(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
-    stretch.status = Status::FromErrno(path, errno);
+    stretch.splits = false;
     return;
   }
   // A folder that is not hashed has positions that stop far short of
