@@ -267,7 +267,9 @@ SeenList::~SeenList() = default;
 
 Status SeenList::Open(Env& env, const std::string& path, const NameSet* only, unsigned threads,
                       const std::function<Status(LockedFile&)>& beforeRead) {
-  const auto copy = [only](NameSet& names) { only->ForEachFrom(0, [&names](std::string_view name) { names.Append(name); }); };
+  const auto copy = [only](NameSet& names) {
+    only->ForEachFrom(0, [&names](std::string_view name) { names.Append(name); });
+  };
   return Open(env, path, only != nullptr ? copy : std::function<void(NameSet&)>(), threads, beforeRead);
 }
 
