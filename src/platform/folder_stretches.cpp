@@ -110,6 +110,8 @@ void ReadStretch(int folder, const std::string& path, std::uint64_t from, std::u
 
 Status ListInStretches(int folder, const std::string& path, unsigned parts, Listing* listing, bool* listed) {
   *listed = false;
+  // The positions need all 64 bits of an offset.
+  if constexpr (sizeof(off_t) < sizeof(std::uint64_t)) return Status::Ok();
   struct statfs system;
   struct stat info;
   if (parts < 2 || fstatfs(folder, &system) != 0 || system.f_type != kExt4Magic || fstat(folder, &info) != 0) {
