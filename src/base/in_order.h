@@ -13,6 +13,7 @@
 // nothing is started: make and take alternate, batch by batch.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -127,7 +128,8 @@ Status InOrder(std::size_t count, unsigned threads, Make make, Take take) {
   Status status;
   {
     Helpers helpers{shared, {}};
-    for (unsigned i = 1; i < threads; ++i) {
+    // No more helpers than there are batches for.
+    for (std::size_t i = 1; i < std::min<std::size_t>(threads, count); ++i) {
       try {
         helpers.threads.emplace_back(help);
       } catch (const std::system_error&) {

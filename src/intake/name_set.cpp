@@ -1,5 +1,6 @@
 #include "intake/name_set.h"
 
+#include <bit>
 #include <cstring>
 
 namespace fileroll {
@@ -13,6 +14,11 @@ bool HeldInSlot(std::string_view name) { return name.size() <= 8 && (name.empty(
 
 std::uint64_t SlotValueOf(std::string_view name) {
   std::uint64_t value = 0;
+  // The bytes from the lowest up are the bytes in memory order here: one copy.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!name.empty()) std::memcpy(&value, name.data(), name.size());
+    return value;
+  }
   for (std::size_t i = 0; i < name.size(); ++i) {
     value |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
   }
@@ -55,14 +61,20 @@ std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
 bool NameSet::Place(std::uint64_t offset) { return Place(offset, NameHash(NameAt(offset))); }
 
 bool NameSet::Place(std::uint64_t offset, std::uint64_t hash) {
+  const std::size_t before = count_;
+  PlaceAt(offset, hash);
+  return count_ != before;
+}
+
+std::size_t NameSet::PlaceAt(std::uint64_t offset, std::uint64_t hash) {
   const std::string_view name = NameAt(offset);
   const std::size_t i = Find(name, hash);
-  if (tags_[i] != 0) return false;
+  if (tags_[i] != 0) return i;
   const bool held = HeldInSlot(name);
   tags_[i] = TagOf(hash, held);
   slots_[i] = held ? SlotValueOf(name) : offset;
   ++count_;
-  return true;
+  return i;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
@@ -81,13 +93,14 @@ void NameSet::ReserveNames(std::size_t more) {
   if (capacity != tags_.size()) Rebuild(capacity);
 }
 
-void NameSet::Index() {
+void NameSet::Index(std::vector<std::uint32_t>* slots) {
   // Count what is to come, so that the table is sized once.
   std::size_t incoming = 0;
   for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
     ++incoming;
   }
   ReserveNames(incoming);
+  if (slots != nullptr) slots->reserve(slots->size() + incoming);
 
   // A duplicate is not placed; its bytes stay, unreferenced. The names are
   // hashed a batch ahead and their first slots asked of the memory, so that
@@ -105,7 +118,10 @@ void NameSet::Index() {
       Prefetch(&tags_[hashes[n] & mask]);
       Prefetch(&slots_[hashes[n] & mask]);
     }
-    for (std::size_t k = 0; k < n; ++k) Place(offsets[k], hashes[k]);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t slot = PlaceAt(offsets[k], hashes[k]);
+      if (slots != nullptr) slots->push_back(static_cast<std::uint32_t>(slot));
+    }
   }
   indexed_ = bytes_.size();
 }
@@ -133,10 +149,12 @@ void NameSet::DropIndex() {
 
 bool NameSet::Contains(std::string_view name) const { return Contains(name, NameHash(name)); }
 
-bool NameSet::Contains(std::string_view name, std::uint64_t hash) const {
-  if (tags_.empty()) return false;
-  if (name.size() > kMaxName) return false;
-  return tags_[Find(name, hash)] != 0;
+bool NameSet::Contains(std::string_view name, std::uint64_t hash) const { return SlotOf(name, hash) != kNoSlot; }
+
+std::size_t NameSet::SlotOf(std::string_view name, std::uint64_t hash) const {
+  if (tags_.empty() || name.size() > kMaxName) return kNoSlot;
+  const std::size_t i = Find(name, hash);
+  return tags_[i] != 0 ? i : kNoSlot;
 }
 
 }  // namespace fileroll

@@ -51,9 +51,11 @@ class NameSet {
   static constexpr std::size_t kMaxName = 0xFFFF;
 
   // Adds without indexing; call Index() once after a run of Append calls.
-  // Duplicates are allowed and kept out of the index.
+  // Duplicates are allowed and kept out of the index. `slots`, when given,
+  // gets the slot (see SlotOf) of each name appended since the last Index,
+  // in their order, a duplicate's the one its first has.
   void Append(std::string_view name);
-  void Index();
+  void Index(std::vector<std::uint32_t>* slots = nullptr);
   // Adds every name `other` was given, duplicates and all, in its order, as
   // Append would: one copy of its buffer.
   void AppendAll(const NameSet& other) { bytes_.append(other.bytes_); }
@@ -68,6 +70,11 @@ class NameSet {
   bool Contains(std::string_view name) const;
   // The same for a name whose NameHash is `hash`.
   bool Contains(std::string_view name, std::uint64_t hash) const;
+  // The slot that holds `name` (hashed `hash`), or kNoSlot: a place for a
+  // mark of one's own beside the set, in an array of Slots() entries.
+  static constexpr std::size_t kNoSlot = SIZE_MAX;
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
+  std::size_t Slots() const { return tags_.size(); }
   // Asks the memory for the slot a look-up of the name hashed `hash` starts
   // at, so that its look-up a little later does not wait as long.
   void PrefetchSlot(std::uint64_t hash) const {
@@ -104,6 +111,8 @@ class NameSet {
   // Puts the name at `offset` into the table; false when already present.
   bool Place(std::uint64_t offset);
   bool Place(std::uint64_t offset, std::uint64_t hash);  // `hash` of the name there
+  // The same, giving the slot that holds the name, whether put there now or before.
+  std::size_t PlaceAt(std::uint64_t offset, std::uint64_t hash);
 
   std::string bytes_;
   std::vector<std::uint8_t> tags_;       // 0: the slot is empty

@@ -1,10 +1,12 @@
 #include "intake/seen_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/format.h"
 #include "base/in_order.h"
@@ -17,16 +19,19 @@ namespace fileroll {
 
 namespace {
 
-// The lines a run asks for (all without `only`), kept in a set of their
-// own, not indexed, for the run's set to take whole. Most lines of a long
+// The lines a run asks for: without `only` every line, kept in a set of
+// their own, not indexed, for the run's set to take whole; with it, a mark
+// in `held` at the slot of each name of `only` that a line equals, so that
+// the names are not put into a set of their own and indexed anew. Windows
+// on several threads may mark the same name at once. Most lines of a long
 // list are stopped by the filter, tested as the line is found. The ones
 // that pass are looked up in the set a batch at a time, their slots asked
 // of the memory as they pass: a set of a hundred thousand names is larger
 // than the cache, and a look-up then does not wait for its slot as long.
 class Keeper {
  public:
-  Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept)
-      : only_(only), filter_(filter), kept_(kept) {}
+  Keeper(const NameSet* only, const NameFilter* filter, NameSet& kept, std::uint8_t* held)
+      : only_(only), filter_(filter), kept_(kept), held_(held) {}
 
   // A line at `at` in a buffer where eight bytes may be read from it; it
   // must stand there until the next Flush.
@@ -41,7 +46,8 @@ class Keeper {
   }
   void Flush() {
     for (std::size_t i = 0; i < size_; ++i) {
-      if (only_->Contains(batch_[i].line, batch_[i].hash)) kept_.Append(batch_[i].line);
+      const std::size_t slot = only_->SlotOf(batch_[i].line, batch_[i].hash);
+      if (slot != NameSet::kNoSlot) std::atomic_ref<std::uint8_t>(held_[slot]).store(1, std::memory_order_relaxed);
     }
     size_ = 0;
   }
@@ -67,6 +73,7 @@ class Keeper {
   const NameSet* only_;
   const NameFilter* filter_;
   NameSet& kept_;
+  std::uint8_t* held_;
   Line batch_[kBatch];
   std::size_t size_ = 0;
 };
@@ -177,8 +184,10 @@ struct Window {
 // A hub's list of ten million lines, read a window at a time, the windows
 // on `threads` threads: window k holds the lines that start in its
 // kSeenListWindow bytes, so a run holds a few windows, not the list. With
-// one thread the list is one window.
-Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, unsigned threads, NameSet& seen) {
+// one thread the list is one window. With `only`, `held` has a mark for
+// each of its slots.
+Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, unsigned threads, NameSet& seen,
+                 std::uint8_t* held) {
   const std::optional<NameFilter> filter = only != nullptr ? std::optional<NameFilter>(*only) : std::nullopt;
   const NameFilter* filtering = filter ? &*filter : nullptr;
   const std::size_t windows =
@@ -199,7 +208,7 @@ Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, uns
           window.status = LineStartIn(file, at(k + 1), length, &to);
           if (!window.status.ok()) return;
         }
-        Keeper keeper(only, filtering, window.kept);
+        Keeper keeper(only, filtering, window.kept, held);
         window.status = ScanLines(file, from, to, keeper);
       },
       [&](std::size_t, Window& window) {
@@ -235,8 +244,20 @@ struct SeenList::State {
   // with the first names it gets.
   bool emptyAtOpen = false;
   std::unique_ptr<LockedFile> file;
-  // The lines kept from the file, then the names recorded in this run.
+  // Without names asked for: the lines kept from the file, then the names
+  // recorded in this run; with them, only the names recorded.
   NameSet seen;
+  // The names asked for, and a mark at the slot of each that the file
+  // holds; the slot of each name in the order they were given.
+  NameSet asked;
+  std::vector<std::uint8_t> held;
+  std::vector<std::uint32_t> askedSlots;
+
+  bool Held(std::string_view name) const {
+    if (held.empty()) return false;
+    const std::size_t slot = asked.SlotOf(name, NameHash(name));
+    return slot != NameSet::kNoSlot && held[slot] != 0;
+  }
   std::size_t pendingFrom = 0;  // where the names not yet committed start
   bool appendInDoubt = false;
 };
@@ -246,23 +267,14 @@ SeenList::~SeenList() = default;
 
 Status SeenList::Open(Env& env, const std::string& path, const NameSet* only, unsigned threads,
                       const std::function<Status(LockedFile&)>& beforeRead) {
-  return OpenKeeping(env, path, [only] { return only; }, threads, beforeRead);
+  const auto copy = [only](NameSet& names) {
+    only->ForEachFrom(0, [&names](std::string_view name) { names.Append(name); });
+  };
+  return Open(env, path, only != nullptr ? copy : std::function<void(NameSet&)>(), threads, beforeRead);
 }
 
 Status SeenList::Open(Env& env, const std::string& path, const std::function<void(NameSet&)>& gather,
                       unsigned threads, const std::function<Status(LockedFile&)>& beforeRead) {
-  NameSet only;
-  return OpenKeeping(
-      env, path,
-      [&] {
-        gather(only);
-        return &only;
-      },
-      threads, beforeRead);
-}
-
-Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& keep,
-                             unsigned threads, const std::function<Status(LockedFile&)>& beforeRead) {
   state_.reset();
   auto state = std::make_unique<State>();
   state->env = &env;
@@ -272,12 +284,17 @@ Status SeenList::OpenKeeping(Env& env, const std::string& path, const std::funct
   std::int64_t length = 0;
   FILEROLL_TRY(state->file->Length(&length));
   state->emptyAtOpen = length == 0;
-  const NameSet* only = length > 0 ? keep() : nullptr;
-  // A line of the file takes as many bytes in the set as with CR LF, and
-  // no more lines are kept than `only` names.
-  const std::int64_t kept = only != nullptr ? std::min(length, static_cast<std::int64_t>(only->End())) : length;
-  state->seen.Reserve(static_cast<std::size_t>(kept) + 64);
-  if (length > 0) FILEROLL_TRY(KeepNamed(*state->file, length, only, threads, state->seen));
+  const NameSet* only = nullptr;
+  if (length > 0 && gather) {
+    gather(state->asked);
+    state->asked.Index(&state->askedSlots);
+    state->held.assign(state->asked.Slots(), 0);
+    only = &state->asked;
+  } else {
+    // A line of the file takes as many bytes in the set as with CR LF.
+    state->seen.Reserve(static_cast<std::size_t>(length) + 64);
+  }
+  if (length > 0) FILEROLL_TRY(KeepNamed(*state->file, length, only, threads, state->seen, state->held.data()));
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);
@@ -291,13 +308,17 @@ void SeenList::Release() {
 }
 
 bool SeenList::Contains(std::string_view name) const {
-  return state_ != nullptr && state_->seen.Contains(name);
+  return state_ != nullptr && (state_->Held(name) || state_->seen.Contains(name));
+}
+
+bool SeenList::HeldAt(std::size_t k) const {
+  return state_ != nullptr && k < state_->askedSlots.size() && state_->held[state_->askedSlots[k]] != 0;
 }
 
 // A recorded name is held once, in the set: the text to append is made from
 // it only when needed.
 void SeenList::Record(std::string_view name) {
-  if (state_ == nullptr) return;
+  if (state_ == nullptr || state_->Held(name)) return;
   state_->seen.Insert(name);
 }
 
@@ -306,7 +327,11 @@ void SeenList::ReserveRecords(std::size_t names) {
 }
 
 void SeenList::EndLookups() {
-  if (state_ != nullptr) state_->seen.DropIndex();
+  if (state_ == nullptr) return;
+  state_->seen.DropIndex();
+  state_->asked = NameSet();
+  std::vector<std::uint8_t>().swap(state_->held);
+  std::vector<std::uint32_t>().swap(state_->askedSlots);
 }
 
 std::string SeenList::Pending() const {

@@ -79,6 +79,11 @@ class SeenList {
   // byte for byte.
   bool Contains(std::string_view name) const;
 
+  // Whether a line of the list equals the k-th name (0-based) that
+  // `gather` gave: what Contains says of it, before anything is recorded,
+  // without looking it up again.
+  bool HeldAt(std::size_t k) const;
+
   // Records a name to be appended by Commit; it counts as seen at once. A
   // name already seen is not recorded again.
   // Does nothing while the list is not open.
@@ -110,10 +115,6 @@ class SeenList {
 
  private:
   struct State;
-  // Open with `only` asked for the set when there is a line to look at.
-  Status OpenKeeping(Env& env, const std::string& path, const std::function<const NameSet*()>& only,
-                     unsigned threads, const std::function<Status(LockedFile&)>& beforeRead);
-
   std::unique_ptr<State> state_;
 };
 

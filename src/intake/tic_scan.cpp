@@ -242,28 +242,16 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& tic
 }
 
 // The positions of the listed TICs that the seen-list does not hold, in
-// the listing's order. A hub's backlog has a hundred thousand names to look
-// up: they are looked up on the run's threads, in batches taken in order.
+// the listing's order. Its lines marked each listed name they hold
+// (OpenSeenList gave the base names in the listing's order), so a hub's
+// hundred thousand names are not looked up again.
 std::vector<std::uint32_t> FreshTics(const RunContext& ctx, const PackedNames& names, const SeenList& seen) {
   std::vector<std::uint32_t> fresh;
   const auto count = static_cast<std::uint32_t>(names.size());
-  if (!ctx.settings.useSeenList) {
-    for (std::uint32_t i = 0; i < count; ++i) fresh.push_back(i);
-    return fresh;
+  const bool useSeenList = ctx.settings.useSeenList;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!useSeenList || !seen.HeldAt(i)) fresh.push_back(i);
   }
-  constexpr std::uint32_t kNamesPerBatch = 4096;
-  const auto first = [](std::size_t batch) { return static_cast<std::uint32_t>(batch) * kNamesPerBatch; };
-  (void)InOrder<std::vector<std::uint32_t>>(
-      (count + kNamesPerBatch - 1) / kNamesPerBatch, ctx.readers,
-      [&](std::size_t batch, std::vector<std::uint32_t>& some) {
-        for (std::uint32_t i = first(batch); i < std::min(count, first(batch) + kNamesPerBatch); ++i) {
-          if (!seen.Contains(BaseNameOf(names[i]))) some.push_back(i);
-        }
-      },
-      [&](std::size_t, std::vector<std::uint32_t>& some) {
-        fresh.insert(fresh.end(), some.begin(), some.end());
-        return Status::Ok();
-      });
   return fresh;
 }
 
@@ -275,7 +263,10 @@ bool IsTicName(std::string_view name) {
   // anew for each of its characters.
   const auto unkeepable = [](char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; };
   if (std::any_of(name.begin(), name.end(), unkeepable)) return false;
-  return UpperCase(name.substr(name.size() - 4)) == ".TIC";
+  // The four bytes told in place: a hundred thousand names are listed.
+  const std::string_view end = name.substr(name.size() - 4);
+  const auto is = [](char c, char upper) { return c == upper || c == static_cast<char>(upper + 0x20); };
+  return end[0] == '.' && is(end[1], 'T') && is(end[2], 'I') && is(end[3], 'C');
 }
 
 void ApplyTicKeyLine(TicFields& fields, std::string_view line, char lead) {
@@ -326,15 +317,18 @@ Status ListTics(Folder& tics, PackedNames* names) {
     if (IsTicName(listed.names[i])) positions.push_back(i);
   }
   // Packed, the names of a million TICs take half the room through the scan.
-  *names = Picked(listed.names, positions);
+  // A folder of TICs alone, as most are, is taken as listed.
+  *names = positions.size() == listed.names.size() ? std::move(listed.names) : Picked(listed.names, positions);
   return Status::Ok();
 }
 
 Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& seen,
                     const std::function<Status(LockedFile&)>& beforeRead) {
+  // In the listing's order, for FreshTics to ask HeldAt of each; with
+  // room for them all (two bytes of length each), as they are many.
   const auto baseNames = [&tics](NameSet& names) {
+    names.Reserve(tics.bytes().size() + 2 * tics.size());
     for (std::size_t i = 0; i < tics.size(); ++i) names.Append(BaseNameOf(tics[i]));
-    names.Index();
   };
   return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), baseNames, ctx.readers, beforeRead);
 }

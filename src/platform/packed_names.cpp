@@ -30,6 +30,13 @@ void PackedNames::Add(std::string_view name) {
   starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
 }
 
+void PackedNames::AddAll(const PackedNames& other) {
+  const auto base = static_cast<std::uint32_t>(bytes_.size());
+  bytes_ += other.bytes_;
+  starts_.reserve(starts_.size() + other.size());
+  for (std::size_t i = 1; i < other.starts_.size(); ++i) starts_.push_back(base + other.starts_[i]);
+}
+
 // Most names of a folder differ in their first eight bytes: sorted by those
 // as a number, held next to the position, only the rest are compared whole.
 void SortByteWise(const PackedNames& names, std::vector<std::uint32_t>& positions) {

@@ -15,6 +15,8 @@ class PackedNames {
   // Room for `count` names of `bytes` in all.
   void Reserve(std::size_t count, std::size_t bytes);
   void Add(std::string_view name);
+  // Adds every name of `other`, in its order.
+  void AddAll(const PackedNames& other);
 
   std::size_t size() const { return starts_.size() - 1; }
   std::string_view operator[](std::size_t i) const {

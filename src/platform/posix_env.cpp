@@ -25,6 +25,7 @@
 #include "platform/descriptor.h"
 #include "platform/descriptor_files.h"
 #include "platform/env.h"
+#include "platform/folder_stretches.h"
 #include "platform/program_path.h"
 #include "platform/write_queue.h"
 
@@ -150,20 +151,6 @@ Status RegularLength(int at, const std::string& folder, const std::string& name,
   return Status::Ok();
 }
 
-EntryType TypeOf(const dirent* entry) {
-#ifdef DT_REG
-  switch (entry->d_type) {
-    case DT_REG: return EntryType::kRegular;
-    case DT_LNK:
-    case DT_UNKNOWN: return EntryType::kUnknown;
-    default: return EntryType::kNotRegular;
-  }
-#else
-  (void)entry;
-  return EntryType::kUnknown;
-#endif
-}
-
 // Takes over `dir` and closes it.
 Status ListOpen(DIR* dir, const std::string& path, Listing* listing) {
   *listing = Listing();
@@ -178,7 +165,11 @@ Status ListOpen(DIR* dir, const std::string& path, Listing* listing) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     listing->names.Add(name);
-    listing->types.push_back(TypeOf(entry));
+    #ifdef DT_REG
+    listing->types.push_back(EntryTypeOf(entry->d_type));
+#else
+    listing->types.push_back(EntryType::kUnknown);
+#endif
   }
   closedir(dir);
   return error == 0 ? Status::Ok() : Status::FromErrno(path, error);
@@ -186,9 +177,13 @@ Status ListOpen(DIR* dir, const std::string& path, Listing* listing) {
 
 class PosixFolder final : public Folder {
  public:
-  PosixFolder(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  // `cores`: how many threads a large folder may be listed on.
+  PosixFolder(std::string path, int fd, unsigned cores) : path_(std::move(path)), fd_(fd), cores_(cores) {}
 
   Status List(Listing* listing) override {
+    bool listed = false;
+    FILEROLL_TRY(ListInStretches(fd_.get(), path_, cores_, listing, &listed));
+    if (listed) return Status::Ok();
     const int copy = fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
     DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
     if (dir == nullptr) {
@@ -209,6 +204,7 @@ class PosixFolder final : public Folder {
  private:
   std::string path_;
   Descriptor fd_;
+  unsigned cores_;
 };
 
 // With `background` the writes are made on a thread of their own, and a
@@ -353,7 +349,7 @@ class PosixEnv final : public Env {
     // Read access, as listing it needs; O_PATH would not tell.
     const int fd = Retried([&] { return open(FolderArgument(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return Errno(path);
-    *folder = std::make_unique<PosixFolder>(path, fd);
+    *folder = std::make_unique<PosixFolder>(path, fd, Cores());
     return Status::Ok();
   }
 

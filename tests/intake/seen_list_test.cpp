@@ -53,6 +53,29 @@ TEST(SeenList, KeepsOnlyTheWantedLinesWhenAsked) {
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD1\r\nWANTED\r\nOLD2\r\nwanted \r\nNEW\r\n");
 }
 
+// The names a run gathers are told by their place in its order, a name
+// given twice at both places; a held one recorded adds nothing.
+TEST(SeenList, EachGatheredNameIsToldByItsPlace) {
+  TempDir dir;
+  WriteFile(dir / "fileroll.dup", "OLD1\r\nWANTED\r\nTWICE\r\n");
+  const std::vector<std::string> gathered = {"NEW", "TWICE", "WANTED", "wanted", "TWICE"};
+  const bool held[] = {false, true, true, false, true};
+  SeenList seen;
+  const auto gather = [&](NameSet& names) {
+    for (const std::string& name : gathered) names.Append(name);
+  };
+  ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup", gather, 3).ok());
+  for (std::size_t k = 0; k < gathered.size(); ++k) {
+    EXPECT_EQ(seen.HeldAt(k), held[k]) << k;
+    EXPECT_EQ(seen.Contains(gathered[k]), held[k]) << k;
+  }
+  EXPECT_FALSE(seen.HeldAt(gathered.size()));
+  EXPECT_FALSE(seen.Contains("OLD1"));  // not asked for
+  seen.Record("WANTED");
+  seen.Record("NEW");
+  EXPECT_EQ(seen.Pending(), "NEW\r\n");
+}
+
 // A hub's list looked at on several threads, each a stretch of whole lines:
 // whatever line ends and marks meet at a stretch's edge, the same lines are
 // kept as one thread keeps.
