@@ -217,6 +217,9 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
 // over cheap, few enough that the pieces waiting to be put in place take
 // little memory.
 constexpr std::int64_t kEntriesPerPiece = 128;
+// The room a piece is given at once: more than its entries take unless
+// their descriptions are long, so that it is seldom moved as it grows.
+constexpr std::size_t kPieceRoom = 128 * 1024;
 
 // Where a piece starts: the pass before the entry ahead of it, and the
 // position of the first entry of the area the pass is in there.
@@ -332,6 +335,7 @@ void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first
     if (piece.status.ok()) piece.status = WritePositions(in, first - 1, first, s, piece.lines, nowhere);
   }
   piece.made = std::make_unique<ReportFile>(charset, out.copy().has_value());
+  piece.made->Reserve(kPieceRoom);
   if (piece.status.ok()) piece.status = WritePositions(in, first, end, piece.state, piece.lines, *piece.made);
 }
 

@@ -27,14 +27,9 @@ void ReportFile::CreateOn(std::unique_ptr<TempFile> sink) {
   buffer_.reserve(kBufferSize);
 }
 
-void ReportFile::Write(std::string_view cp866) {
+void ReportFile::WriteConverted(std::string_view cp866) {
   if (!Open()) return;
-  // A CP866 report takes the bytes as they are, without looking at them.
-  if (charset_ == Charset::kCp866) {
-    buffer_.append(cp866);
-  } else {
-    AppendConverted(buffer_, cp866, charset_);
-  }
+  AppendConverted(buffer_, cp866, charset_);
   Grew();
 }
 
@@ -110,7 +105,7 @@ void ReportFile::MarkEndStart() {
 
 // A piece is most of a buffer's worth: handed to the file as it is, after
 // what is buffered. Its marks count from its own start, a line's start.
-void ReportFile::Splice(const ReportFile& piece) {
+void ReportFile::Splice(ReportFile& piece) {
   if (file_ == nullptr) return;
   if (!buffer_.empty()) Flush();
   if (file_ == nullptr) return;
@@ -124,7 +119,8 @@ void ReportFile::Splice(const ReportFile& piece) {
     copy_->texts.insert(copy_->texts.end(), piece.copy_->texts.begin(), piece.copy_->texts.end());
     copy_->bytes += piece.buffer_;
   }
-  const Status written = file_->Append(piece.buffer_);
+  const Status written = file_->AppendOwned(std::move(piece.buffer_));
+  piece.buffer_.clear();
   if (!written.ok()) Fail(written.About(kCannotWrite));
 }
 

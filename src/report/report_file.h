@@ -51,23 +51,37 @@ class ReportFile {
   void UseCharset(Charset charset) { charset_ = charset; }
 
   // Appends CP866 text; the first failure is kept and later writes are
-  // dropped.
-  void Write(std::string_view cp866);
+  // dropped. A CP866 report takes the bytes as they are, without looking at
+  // them: that, the most of every report, is inline.
+  void Write(std::string_view cp866) {
+    if (charset_ != Charset::kCp866) return WriteConverted(cp866);
+    if (!Open()) return;
+    buffer_.append(cp866);
+    Grew();
+  }
   // Appends a text of the set `of` (CP866 or UTF-8).
   void Write(std::string_view text, Charset of);
   // Appends a line and its CR LF.
   void Line(std::string_view text);
   // The pieces of a line written in place, for the lines written once per
   // entry or description line; EndLine adds the CR LF.
-  void Put(char c) { Write(std::string_view(&c, 1)); }
+  void Put(char c) {
+    if (charset_ != Charset::kCp866 && static_cast<unsigned char>(c) >= 0x80) return WriteConverted({&c, 1});
+    if (!Open()) return;
+    buffer_.push_back(c);
+    Grew();
+  }
   void Fill(std::size_t n, char c);
   // The text, of the set `of`, filled with `fill` up to `width` characters
   // and cut to exactly `width`: a UTF-8 text counts its code points.
   void Fitted(std::string_view text, std::size_t width, char fill, Charset of = Charset::kCp866);
   void EndLine() { Write(kLineEnd); }
 
-  // Appends a piece's bytes as they are, and its break marks.
-  void Splice(const ReportFile& piece);
+  // Appends a piece's bytes as they are, and its break marks; the piece is
+  // left empty (its bytes go to the file without a copy where it can).
+  void Splice(ReportFile& piece);
+  // Room for `bytes` in a piece, so that it is not moved as it grows.
+  void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
   // The bytes of a piece, as made so far.
   std::string_view Made() const { return buffer_; }
 
@@ -107,6 +121,7 @@ class ReportFile {
   }
   void Flush();
   void Fail(Status failure);
+  void WriteConverted(std::string_view cp866);
   // Where the next byte goes, counted from the report's start.
   std::size_t Position() const { return copy_->bytes.size() + buffer_.size(); }
   // The index of `text` among the copy's texts, added unless it is one of
