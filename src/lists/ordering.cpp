@@ -143,6 +143,15 @@ class RunSelection {
     smallest_ = 0;
   }
 
+  // Whether no two positions of the run hold one key: the exchanges then
+  // leave it plainly sorted, which Place does at once.
+  bool Distinct() const { return start_.size() == pairs_.size(); }
+  void Place(std::vector<std::uint32_t>& slot) {
+    placed_.resize(pairs_.size());
+    for (std::size_t j = 0; j < pairs_.size(); ++j) placed_[j] = slot[static_cast<std::uint32_t>(pairs_[j])];
+    std::copy(placed_.begin(), placed_.end(), slot.begin() + static_cast<std::ptrdiff_t>(first_));
+  }
+
   // Step p of the pass, p running up from the run's first position: the
   // position whose content is to be exchanged with p's (p itself when none).
   std::size_t Step(std::size_t p) {
@@ -198,6 +207,7 @@ class RunSelection {
   std::vector<std::uint32_t> start_;    // where each heap starts in heap_
   std::vector<std::uint32_t> size_;     // how many positions each heap holds
   std::uint32_t smallest_ = 0;          // no heap before it has positions left
+  std::vector<std::uint32_t> placed_;   // room for Place
 };
 
 // Positions a thread passes over as one piece of work, in whole runs.
@@ -228,9 +238,13 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
       while (last < pieceStarts[k + 1] && sameRun(slot[first], slot[last])) ++last;
       if (last - first > 1) {
         run.Start(slot, keyOf, first, last);
-        for (std::size_t p = first; p < last; ++p) {
-          const std::size_t m = run.Step(p);
-          if (m != p) std::swap(slot[p], slot[m]);
+        if (run.Distinct()) {
+          run.Place(slot);
+        } else {
+          for (std::size_t p = first; p < last; ++p) {
+            const std::size_t m = run.Step(p);
+            if (m != p) std::swap(slot[p], slot[m]);
+          }
         }
       }
       first = last;
