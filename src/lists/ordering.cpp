@@ -258,9 +258,9 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
 // The order of the passes, as slots: position k is to hold what position
 // slot[k] held (both from 0).
 // With more than one thread the names are ranked beside the area pass, and
-// the later passes share out their runs.
+// the later passes share out their runs. `areas` gets the number of areas.
 std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bool ignoreCase,
-                                   unsigned threads) {
+                                   unsigned threads, std::size_t* areas) {
   const std::size_t n = static_cast<std::size_t>(FileCount(entries));
   const auto at = [&entries](std::size_t i) -> const FileEntry& {
     return EntryAt(entries, static_cast<std::int64_t>(i));
@@ -279,6 +279,7 @@ std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bo
 
   const std::vector<Key> area =
       RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).area; });
+  *areas = static_cast<std::size_t>(*std::max_element(area.begin(), area.end())) + 1;
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
   SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
@@ -298,19 +299,21 @@ std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bo
   return slot;
 }
 
-void Order(EntryList& entries, bool sortByName, bool ignoreCase, unsigned threads) {
-  if (FileCount(entries) < 2) return;
-  entries.Reorder(OrderOf(entries, sortByName, ignoreCase, threads));
+std::size_t Order(EntryList& entries, bool sortByName, bool ignoreCase, unsigned threads) {
+  if (FileCount(entries) < 2) return static_cast<std::size_t>(FileCount(entries));
+  std::size_t areas = 0;
+  entries.Reorder(OrderOf(entries, sortByName, ignoreCase, threads, &areas));
+  return areas;
 }
 
 }  // namespace
 
-void OrderEntries(EntryList& entries, bool sortByName, unsigned threads) {
-  Order(entries, sortByName, false, threads);
+std::size_t OrderEntries(EntryList& entries, bool sortByName, unsigned threads) {
+  return Order(entries, sortByName, false, threads);
 }
 
-void OrderEntriesIgnoringCase(EntryList& entries, bool sortByName, unsigned threads) {
-  Order(entries, sortByName, true, threads);
+std::size_t OrderEntriesIgnoringCase(EntryList& entries, bool sortByName, unsigned threads) {
+  return Order(entries, sortByName, true, threads);
 }
 
 }  // namespace fileroll

@@ -257,12 +257,8 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   if (outcome.files == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
 
   place = "ordering";
-  if (ctx.settings.longNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers);
-  } else {
-    OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
-  }
-  outcome.areas = AreaCount(entries);
+  outcome.areas = ctx.settings.longNames ? OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers)
+                                         : OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   place = "report";
   SelectEntries(entries, reports, &outcome.nowhere);
   // A dry run holds no lock by now, and leaves every file as it is.
