@@ -129,16 +129,16 @@ void CountEntry(std::int64_t size, PassState& s) {
   s.totalBytes += size;
 }
 
-// Writes the entries at positions from `first` up to `end`, the pass
-// standing where the entry before `first` left it.
 // The entries stand in memory in the order they were taken in, and their
-// lines too: two entries ahead the entry is asked for, one ahead (its
+// lines too: four entries ahead the entry is asked for, two ahead (its
 // record there by then) its lines, so that neither is waited for.
 void Expect(const PassInputs& in, std::int64_t i, std::int64_t end) {
-  if (i + 2 < end) Prefetch(&EntryAt(in.entries, i + 2));
-  if (i + 1 < end) in.expect(EntryAt(in.entries, i + 1));
+  if (i + 4 < end) Prefetch(&EntryAt(in.entries, i + 4));
+  if (i + 2 < end) in.expect(EntryAt(in.entries, i + 2));
 }
 
+// Writes the entries at positions from `first` up to `end`, the pass
+// standing where the entry before `first` left it.
 // The description of the pass's entry is split in views into `descriptions`,
 // which holds its lines from one call to the next.
 Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end, PassState& s,
