@@ -122,11 +122,14 @@ void ReportFile::Splice(ReportFile& piece) {
   if (!written.ok()) Fail(written.About(kCannotWrite));
 }
 
-// The room grows a few pages ahead of what is written, as the bytes past
-// the made ones are set when it is made.
+// The room grows by as much as it has, up to a page at a time: the bytes
+// past the made ones are set when it is made, and a small piece (a heading
+// kept for a post) takes little.
 void ReportFile::MakeRoom(std::size_t n) {
-  constexpr std::size_t kRoomStep = 4096;
-  buffer_.resize(std::max(made_ + n, buffer_.size() + kRoomStep));
+  constexpr std::size_t kLeastStep = 256;
+  constexpr std::size_t kMostStep = 4096;
+  const std::size_t step = std::clamp(buffer_.size(), kLeastStep, kMostStep);
+  buffer_.resize(std::max(made_ + n, buffer_.size() + step));
 }
 
 void ReportFile::Flush() {
