@@ -133,7 +133,13 @@ void CountEntry(std::int64_t size, PassState& s) {
 // lines too: four entries ahead the entry is asked for, two ahead (its
 // record there by then) its lines, so that neither is waited for.
 void Expect(const PassInputs& in, std::int64_t i, std::int64_t end) {
-  if (i + 4 < end) Prefetch(&EntryAt(in.entries, i + 4));
+  if (i + 4 < end) {
+    // A record spans two cache lines or three.
+    const FileEntry& entry = EntryAt(in.entries, i + 4);
+    Prefetch(&entry);
+    Prefetch(&entry.area);
+    Prefetch(&entry.descRef);
+  }
   if (i + 2 < end) in.expect(EntryAt(in.entries, i + 2));
 }
 
