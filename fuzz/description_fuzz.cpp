@@ -34,7 +34,7 @@ void CheckSplit(FuzzedDataProvider& in) {
   }
   FUZZ_CHECK(state.descPiece.size() <= width - 1u);
   FUZZ_CHECK(state.descRemainder.size() < text.size());
-  FUZZ_CHECK(WithoutBlanks(state.descPiece + state.descRemainder) == WithoutBlanks(text));
+  FUZZ_CHECK(WithoutBlanks(std::string(state.descPiece).append(state.descRemainder)) == WithoutBlanks(text));
 }
 
 const Layout& LayoutFor(std::uint8_t view) {

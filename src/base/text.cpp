@@ -135,8 +135,18 @@ std::string GroupThousands(std::string_view decimal) {
   return Cut(std::string(reversed.rbegin(), reversed.rend()));
 }
 
+// Digit by digit from the right: every entry of a report shows its size so.
 std::string Grouped(std::int64_t value) {
-  return GroupThousands(std::to_string(value));
+  if (value < 0) return GroupThousands(std::to_string(value));
+  char text[32];
+  char* at = text + sizeof text;
+  auto rest = static_cast<std::uint64_t>(value);
+  for (int digits = 0; digits == 0 || rest > 0; ++digits) {
+    if (digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return std::string(at, text + sizeof text);
 }
 
 std::string TwoDigits(unsigned value) {

@@ -80,10 +80,17 @@ void DescStore::Spill() {
   pending_.clear();
 }
 
+// Every line of the record is asked for: records of a few hundred bytes
+// span several, and the next one is far from this one.
 void DescStore::Expect(std::uint64_t ref) const {
   if (ref == kNotKept) return;
   const std::uint64_t offset = (ref >> kLengthBits) - 1;
-  if (offset < memory_.size()) Prefetch(memory_.data() + offset);
+  const std::uint64_t length = ref & kMaxLength;
+  if (length == 0 || offset + length > memory_.size()) return;
+  constexpr std::uint64_t kLine = 64;
+  const char* record = memory_.data() + offset;
+  for (std::uint64_t at = 0; at < length; at += kLine) Prefetch(record + at);
+  Prefetch(record + length - 1);
 }
 
 bool DescStore::Load(std::uint64_t ref, DescList& list) const {

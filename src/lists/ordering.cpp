@@ -143,6 +143,15 @@ class RunSelection {
     smallest_ = 0;
   }
 
+  // Whether no two positions of the run hold one key: the exchanges then
+  // leave it plainly sorted, which Place does at once.
+  bool Distinct() const { return start_.size() == pairs_.size(); }
+  void Place(std::vector<std::uint32_t>& slot) {
+    placed_.resize(pairs_.size());
+    for (std::size_t j = 0; j < pairs_.size(); ++j) placed_[j] = slot[static_cast<std::uint32_t>(pairs_[j])];
+    std::copy(placed_.begin(), placed_.end(), slot.begin() + static_cast<std::ptrdiff_t>(first_));
+  }
+
   // Step p of the pass, p running up from the run's first position: the
   // position whose content is to be exchanged with p's (p itself when none).
   std::size_t Step(std::size_t p) {
@@ -198,6 +207,7 @@ class RunSelection {
   std::vector<std::uint32_t> start_;    // where each heap starts in heap_
   std::vector<std::uint32_t> size_;     // how many positions each heap holds
   std::uint32_t smallest_ = 0;          // no heap before it has positions left
+  std::vector<std::uint32_t> placed_;   // room for Place
 };
 
 // Positions a thread passes over as one piece of work, in whole runs.
@@ -228,9 +238,13 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
       while (last < pieceStarts[k + 1] && sameRun(slot[first], slot[last])) ++last;
       if (last - first > 1) {
         run.Start(slot, keyOf, first, last);
-        for (std::size_t p = first; p < last; ++p) {
-          const std::size_t m = run.Step(p);
-          if (m != p) std::swap(slot[p], slot[m]);
+        if (run.Distinct()) {
+          run.Place(slot);
+        } else {
+          for (std::size_t p = first; p < last; ++p) {
+            const std::size_t m = run.Step(p);
+            if (m != p) std::swap(slot[p], slot[m]);
+          }
         }
       }
       first = last;
@@ -244,9 +258,9 @@ void SelectionPass(std::vector<std::uint32_t>& slot, const std::vector<Key>& key
 // The order of the passes, as slots: position k is to hold what position
 // slot[k] held (both from 0).
 // With more than one thread the names are ranked beside the area pass, and
-// the later passes share out their runs.
+// the later passes share out their runs. `areas` gets the number of areas.
 std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bool ignoreCase,
-                                   unsigned threads) {
+                                   unsigned threads, std::size_t* areas) {
   const std::size_t n = static_cast<std::size_t>(FileCount(entries));
   const auto at = [&entries](std::size_t i) -> const FileEntry& {
     return EntryAt(entries, static_cast<std::int64_t>(i));
@@ -265,6 +279,7 @@ std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bo
 
   const std::vector<Key> area =
       RanksOfFew(n, [&](std::size_t i) -> std::string_view { return at(i).area; });
+  *areas = static_cast<std::size_t>(*std::max_element(area.begin(), area.end())) + 1;
   std::vector<std::uint32_t> slot(n);
   std::iota(slot.begin(), slot.end(), 0u);
   SelectionPass(slot, area, [](std::uint32_t, std::uint32_t) { return true; }, 1);
@@ -284,19 +299,21 @@ std::vector<std::uint32_t> OrderOf(const EntryList& entries, bool sortByName, bo
   return slot;
 }
 
-void Order(EntryList& entries, bool sortByName, bool ignoreCase, unsigned threads) {
-  if (FileCount(entries) < 2) return;
-  entries.Reorder(OrderOf(entries, sortByName, ignoreCase, threads));
+std::size_t Order(EntryList& entries, bool sortByName, bool ignoreCase, unsigned threads) {
+  if (FileCount(entries) < 2) return static_cast<std::size_t>(FileCount(entries));
+  std::size_t areas = 0;
+  entries.Reorder(OrderOf(entries, sortByName, ignoreCase, threads, &areas));
+  return areas;
 }
 
 }  // namespace
 
-void OrderEntries(EntryList& entries, bool sortByName, unsigned threads) {
-  Order(entries, sortByName, false, threads);
+std::size_t OrderEntries(EntryList& entries, bool sortByName, unsigned threads) {
+  return Order(entries, sortByName, false, threads);
 }
 
-void OrderEntriesIgnoringCase(EntryList& entries, bool sortByName, unsigned threads) {
-  Order(entries, sortByName, true, threads);
+std::size_t OrderEntriesIgnoringCase(EntryList& entries, bool sortByName, unsigned threads) {
+  return Order(entries, sortByName, true, threads);
 }
 
 }  // namespace fileroll

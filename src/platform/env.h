@@ -92,6 +92,8 @@ class TempFile {
  public:
   virtual ~TempFile() = default;
   virtual Status Append(std::string_view data) = 0;
+  // The same with bytes the file may keep instead of copying them.
+  virtual Status AppendOwned(std::string&& data) { return Append(data); }
   virtual Status Sync() = 0;
   // Closes the file and puts it in place of its target in one step (the
   // rename replaces an earlier file of that name).

@@ -259,6 +259,9 @@ class PosixTempFile final : public TempFile {
   }
 
   Status Append(std::string_view data) override { return queue_ ? queue_->Add(0, data) : WriteOut(data); }
+  Status AppendOwned(std::string&& data) override {
+    return queue_ ? queue_->AddOwned(0, std::move(data)) : WriteOut(data);
+  }
   Status Sync() override {
     if (queue_) FILEROLL_TRY(queue_->Drain());
     return SyncDescriptor(fd_.get(), target_);

@@ -38,6 +38,20 @@ Status WriteQueue::Outcome() {
   return failure_;
 }
 
+Status WriteQueue::WaitForRoom(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return waitingBytes_ < kMostWaiting || !failure_.ok() || thrown_; });
+  return Outcome();
+}
+
+void WriteQueue::Queue(std::int64_t offset, std::string piece) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waitingBytes_ += piece.size();
+    waiting_.push_back(Piece{offset, std::move(piece)});
+  }
+  changed_.notify_all();
+}
+
 Status WriteQueue::Add(std::int64_t offset, std::string_view data) {
   if (!thread_.joinable()) {
     if (failure_.ok()) failure_ = write_(offset, data);
@@ -46,20 +60,24 @@ Status WriteQueue::Add(std::int64_t offset, std::string_view data) {
   std::string piece;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return waitingBytes_ < kMostWaiting || !failure_.ok() || thrown_; });
-    FILEROLL_TRY(Outcome());
+    FILEROLL_TRY(WaitForRoom(lock));
     if (!spare_.empty()) {
       piece = std::move(spare_.back());
       spare_.pop_back();
     }
   }
   piece.assign(data);
+  Queue(offset, std::move(piece));
+  return Status::Ok();
+}
+
+Status WriteQueue::AddOwned(std::int64_t offset, std::string&& data) {
+  if (!thread_.joinable()) return Add(offset, std::string_view(data));
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    waitingBytes_ += piece.size();
-    waiting_.push_back(Piece{offset, std::move(piece)});
+    std::unique_lock<std::mutex> lock(mutex_);
+    FILEROLL_TRY(WaitForRoom(lock));
   }
-  changed_.notify_all();
+  Queue(offset, std::move(data));
   return Status::Ok();
 }
 

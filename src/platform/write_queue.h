@@ -34,11 +34,18 @@ class WriteQueue {
   // Hands over a copy of `data`, to be written at `offset`; waits while
   // much is waiting already. The first failure of a write so far, else Ok.
   Status Add(std::int64_t offset, std::string_view data);
+  // The same with `data` itself, not a copy.
+  Status AddOwned(std::int64_t offset, std::string&& data);
   // Waits until everything handed over is written; the first failure.
   Status Drain();
 
  private:
   void Work();
+  // Waits for room; the first failure so far, else Ok. Called and returns
+  // with the lock held.
+  Status WaitForRoom(std::unique_lock<std::mutex>& lock);
+  // Puts `piece` in line to be written.
+  void Queue(std::int64_t offset, std::string piece);
   // Throws again what a write threw (out of memory), else the first failure.
   Status Outcome();
 

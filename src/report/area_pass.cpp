@@ -20,10 +20,11 @@ namespace fileroll {
 
 namespace {
 
-void StartDescription(const RunContext& ctx, PassState& s, const std::string& text) {
+// `text` is a line of the entry's, its control bytes blanked (which leaves
+// its set as it was).
+void StartDescription(const RunContext& ctx, PassState& s, std::string_view text) {
   s.descRemainder = text;
-  BlankControlBytes(s.descRemainder);
-  s.descPiece = s.descRemainder;
+  s.descPiece = text;
   s.descOf = TicTextCharset(text, ctx.settings.reportCharset);
 }
 
@@ -128,22 +129,29 @@ void CountEntry(std::int64_t size, PassState& s) {
   s.totalBytes += size;
 }
 
-// Writes the entries at positions from `first` up to `end`, the pass
-// standing where the entry before `first` left it.
 // The entries stand in memory in the order they were taken in, and their
-// lines too: two entries ahead the entry is asked for, one ahead (its
+// lines too: four entries ahead the entry is asked for, two ahead (its
 // record there by then) its lines, so that neither is waited for.
 void Expect(const PassInputs& in, std::int64_t i, std::int64_t end) {
-  if (i + 2 < end) Prefetch(&EntryAt(in.entries, i + 2));
-  if (i + 1 < end) in.expect(EntryAt(in.entries, i + 1));
+  if (i + 4 < end) {
+    // A record spans two cache lines or three.
+    const FileEntry& entry = EntryAt(in.entries, i + 4);
+    Prefetch(&entry);
+    Prefetch(&entry.area);
+    Prefetch(&entry.descRef);
+  }
+  if (i + 2 < end) in.expect(EntryAt(in.entries, i + 2));
 }
 
+// Writes the entries at positions from `first` up to `end`, the pass
+// standing where the entry before `first` left it.
+// The description of the pass's entry is split in views into `descriptions`,
+// which holds its lines from one call to the next.
 Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end, PassState& s,
-                      ReportFile& out) {
+                      DescList& descriptions, ReportFile& out) {
   const Settings& settings = in.ctx.settings;
   const Layout& layout = in.layout;
   const Page page{in.ctx, s, out};
-  DescList descriptions;
   const std::int64_t count = FileCount(in.entries);
   for (std::int64_t i = first; i < end; ++i) {
     s.descWidth = layout.descWidth;
@@ -182,6 +190,8 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
     s.notFirst = true;
 
     FILEROLL_TRY(in.describe(s.entry, descriptions));
+    // Shown without control bytes, as the entry's texts are.
+    for (DescLine& line : descriptions.records()) BlankControlBytes(line.text);
     StartDescription(in.ctx, s, DescLineAt(descriptions, 0).text);
     if (!settings.cutDesc) SplitDescription(s, layout.descWidth);
 
@@ -213,6 +223,9 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
 // over cheap, few enough that the pieces waiting to be put in place take
 // little memory.
 constexpr std::int64_t kEntriesPerPiece = 128;
+// The room a piece is given at once: more than its entries take unless
+// their descriptions are long, so that it is seldom moved as it grows.
+constexpr std::size_t kPieceRoom = 128 * 1024;
 
 // Where a piece starts: the pass before the entry ahead of it, and the
 // position of the first entry of the area the pass is in there.
@@ -221,11 +234,13 @@ struct PieceStart {
   std::int64_t areaFirst = 0;
 };
 
-// A piece as one thread wrote it, and the pass as it left its last entry.
+// A piece as one thread wrote it, and the pass as it left its last entry,
+// whose description lines are in `lines`.
 struct Piece {
   Status status;
   std::unique_ptr<ReportFile> made;
   PassState state;
+  DescList lines;
 };
 
 // What a stretch of entries, from `first` up to `end`, does to the counters
@@ -323,10 +338,11 @@ void MakePiece(const PassInputs& in, const PieceStart& start, std::int64_t first
       piece.status = DescribeArea(in.ctx, in.areaDescriptions, in.ticAreaDesc, in.entries, start.areaFirst, s);
     }
     ReportFile nowhere(charset, false);
-    if (piece.status.ok()) piece.status = WritePositions(in, first - 1, first, s, nowhere);
+    if (piece.status.ok()) piece.status = WritePositions(in, first - 1, first, s, piece.lines, nowhere);
   }
   piece.made = std::make_unique<ReportFile>(charset, out.copy().has_value());
-  if (piece.status.ok()) piece.status = WritePositions(in, first, end, piece.state, *piece.made);
+  piece.made->Reserve(kPieceRoom);
+  if (piece.status.ok()) piece.status = WritePositions(in, first, end, piece.state, piece.lines, *piece.made);
 }
 
 // With several threads the entries are cut into pieces, made on whichever
@@ -361,8 +377,14 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
   quiet.settings.showAreaStats = false;
   const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, expect, out.copy().has_value(),
                       quiet};
-  if (ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece) return WritePieces(in, s, out);
-  return WritePositions(in, 0, FileCount(entries), s, out);
+  DescList lines;
+  const Status written = ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece
+                             ? WritePieces(in, s, out)
+                             : WritePositions(in, 0, FileCount(entries), s, lines, out);
+  // Its views would outlive the lines they show.
+  s.descPiece = {};
+  s.descRemainder = {};
+  return written;
 }
 
 }  // namespace fileroll

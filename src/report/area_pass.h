@@ -18,14 +18,14 @@ using DescriptionSource = std::function<Status(const FileEntry& entry, DescList&
 // Gives the Areadesc value of the entry's TIC, or empty when it has none.
 using AreaDescSource = std::function<Status(const FileEntry& entry, std::string* areaDesc)>;
 
-// Told of the entry that is to be described next, while the one before it
-// is written: the source may ask the memory for its lines ahead.
+// Told of an entry that is to be described soon, while one before it is
+// written: the source may ask the memory for its lines ahead.
 using DescriptionHint = std::function<void(const FileEntry& entry)>;
 
 // Writes every entry with `layout`; reads areadesc.fch once. With
 // ticAreaDesc an area that areadesc.fch lacks is described by
 // `ticAreaDesc`, when there is one; `expect`, when given, is told of each
-// entry one ahead of `describe`.
+// entry two ahead of `describe`.
 Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
                      const DescriptionSource& describe, PassState& state, ReportFile& out,
                      const AreaDescSource& ticAreaDesc = {}, const DescriptionHint& expect = {});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/charset.h"
 #include "lists/entry_list.h"
@@ -25,8 +26,10 @@ struct PassState {
   // wrap, so continuationLimit stays a true limit however many lines a TIC
   // holds.
   std::int64_t descTurn = 0;
-  std::string descPiece;
-  std::string descRemainder;
+  // The current description line as it is split: views into the entry's
+  // lines, which stay put while it is written.
+  std::string_view descPiece;
+  std::string_view descRemainder;
   std::uint8_t descWidth = 51;
   FileEntry entry;  // the entry being written
   // The sets of the texts that may come from a UTF-8 TIC (TicTextCharset):

@@ -1,5 +1,7 @@
 #include "report/report_file.h"
 
+#include <algorithm>
+
 #include "platform/program_path.h"
 
 namespace fileroll {
@@ -27,25 +29,18 @@ void ReportFile::CreateOn(std::unique_ptr<TempFile> sink) {
   buffer_.reserve(kBufferSize);
 }
 
-void ReportFile::Write(std::string_view cp866) {
+void ReportFile::WriteConverted(std::string_view cp866) {
   if (!Open()) return;
-  // A CP866 report takes the bytes as they are, without looking at them.
-  if (charset_ == Charset::kCp866) {
-    buffer_.append(cp866);
-  } else {
-    AppendConverted(buffer_, cp866, charset_);
-  }
-  Grew();
+  std::string& made = MadeString();
+  AppendConverted(made, cp866, charset_);
+  Grew(made.size() - made_);
 }
 
-void ReportFile::Write(std::string_view text, Charset of) {
-  if (of != Charset::kUtf8) {
-    Write(text);
-    return;
-  }
+void ReportFile::WriteUtf8(std::string_view utf8) {
   if (!Open()) return;
-  AppendFromUtf8(buffer_, text, charset_);
-  Grew();
+  std::string& made = MadeString();
+  AppendFromUtf8(made, utf8, charset_);
+  Grew(made.size() - made_);
 }
 
 void ReportFile::Line(std::string_view text) {
@@ -53,29 +48,26 @@ void ReportFile::Line(std::string_view text) {
   EndLine();
 }
 
-void ReportFile::Fill(std::size_t n, char c) {
+void ReportFile::FillConverted(std::size_t n, char c) {
   if (!Open()) return;
-  if (charset_ == Charset::kCp866 || static_cast<unsigned char>(c) < 0x80) {
-    buffer_.append(n, c);
-  } else {
-    std::string glyph;
-    AppendConverted(glyph, std::string_view(&c, 1), charset_);
-    for (std::size_t i = 0; i < n; ++i) buffer_.append(glyph);
-  }
-  Grew();
+  std::string glyph;
+  AppendConverted(glyph, std::string_view(&c, 1), charset_);
+  std::string& made = MadeString();
+  for (std::size_t i = 0; i < n; ++i) made.append(glyph);
+  Grew(made.size() - made_);
 }
 
-void ReportFile::Fitted(std::string_view text, std::size_t width, char fill, Charset of) {
-  const std::string_view kept = text.substr(0, BytesOfCharacters(text, width, of));
-  Write(kept, of);
-  Fill(width - CharacterCount(kept, of), fill);
+void ReportFile::FittedUtf8(std::string_view text, std::size_t width, char fill) {
+  const std::string_view kept = text.substr(0, BytesOfCharacters(text, width, Charset::kUtf8));
+  Write(kept, Charset::kUtf8);
+  Fill(width - CharacterCount(kept, Charset::kUtf8), fill);
 }
 
 // Marks are offsets in the whole report: the copied bytes, then the buffer.
 void ReportFile::MarkBreak(std::string_view close) {
   if (!copy_) return;
   const std::size_t copied = copy_->bytes.size();
-  const std::size_t inBuffer = buffer_.rfind('\n');
+  const std::size_t inBuffer = std::string_view(buffer_.data(), made_).rfind('\n');
   const std::size_t inCopy = copy_->bytes.rfind('\n');
   const std::size_t at = inBuffer != std::string::npos ? copied + inBuffer + 1
                          : inCopy != std::string::npos ? inCopy + 1
@@ -110,9 +102,9 @@ void ReportFile::MarkEndStart() {
 
 // A piece is most of a buffer's worth: handed to the file as it is, after
 // what is buffered. Its marks count from its own start, a line's start.
-void ReportFile::Splice(const ReportFile& piece) {
+void ReportFile::Splice(ReportFile& piece) {
   if (file_ == nullptr) return;
-  if (!buffer_.empty()) Flush();
+  if (made_ > 0) Flush();
   if (file_ == nullptr) return;
   if (copy_ && piece.copy_) {
     const std::size_t at = copy_->bytes.size();
@@ -122,17 +114,30 @@ void ReportFile::Splice(const ReportFile& piece) {
       copy_->breaks.push_back(BreakMark{at + mark.at, mark.skip, moved(mark.open), moved(mark.close)});
     }
     copy_->texts.insert(copy_->texts.end(), piece.copy_->texts.begin(), piece.copy_->texts.end());
-    copy_->bytes += piece.buffer_;
+    copy_->bytes += piece.MadeString();
   }
-  const Status written = file_->Append(piece.buffer_);
+  const Status written = file_->AppendOwned(std::move(piece.MadeString()));
+  piece.buffer_.clear();
+  piece.made_ = 0;
   if (!written.ok()) Fail(written.About(kCannotWrite));
+}
+
+// The room grows by as much as it has, up to a page at a time: the bytes
+// past the made ones are set when it is made, and a small piece (a heading
+// kept for a post) takes little.
+void ReportFile::MakeRoom(std::size_t n) {
+  constexpr std::size_t kLeastStep = 256;
+  constexpr std::size_t kMostStep = 4096;
+  const std::size_t step = std::clamp(buffer_.size(), kLeastStep, kMostStep);
+  buffer_.resize(std::max(made_ + n, buffer_.size() + step));
 }
 
 void ReportFile::Flush() {
   if (file_ == nullptr) return;
-  if (copy_) copy_->bytes += buffer_;
-  const Status written = file_->Append(buffer_);
-  buffer_.clear();
+  const std::string_view made(buffer_.data(), made_);
+  if (copy_) copy_->bytes += made;
+  const Status written = file_->Append(made);
+  made_ = 0;
   if (!written.ok()) Fail(written.About(kCannotWrite));
 }
 

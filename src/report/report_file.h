@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,25 +52,52 @@ class ReportFile {
   void UseCharset(Charset charset) { charset_ = charset; }
 
   // Appends CP866 text; the first failure is kept and later writes are
-  // dropped.
-  void Write(std::string_view cp866);
+  // dropped. A CP866 report takes the bytes as they are, without looking at
+  // them: that, the most of every report, is inline.
+  void Write(std::string_view cp866) {
+    if (charset_ != Charset::kCp866) return WriteConverted(cp866);
+    if (!Open() || cp866.empty()) return;
+    std::memcpy(Room(cp866.size()), cp866.data(), cp866.size());
+    Grew(cp866.size());
+  }
   // Appends a text of the set `of` (CP866 or UTF-8).
-  void Write(std::string_view text, Charset of);
+  void Write(std::string_view text, Charset of) {
+    if (of != Charset::kUtf8) return Write(text);
+    WriteUtf8(text);
+  }
   // Appends a line and its CR LF.
   void Line(std::string_view text);
   // The pieces of a line written in place, for the lines written once per
   // entry or description line; EndLine adds the CR LF.
-  void Put(char c) { Write(std::string_view(&c, 1)); }
-  void Fill(std::size_t n, char c);
+  void Put(char c) {
+    if (charset_ != Charset::kCp866 && static_cast<unsigned char>(c) >= 0x80) return WriteConverted({&c, 1});
+    if (!Open()) return;
+    *Room(1) = c;
+    Grew(1);
+  }
+  void Fill(std::size_t n, char c) {
+    if (charset_ != Charset::kCp866 && static_cast<unsigned char>(c) >= 0x80) return FillConverted(n, c);
+    if (!Open()) return;
+    std::memset(Room(n), c, n);
+    Grew(n);
+  }
   // The text, of the set `of`, filled with `fill` up to `width` characters
   // and cut to exactly `width`: a UTF-8 text counts its code points.
-  void Fitted(std::string_view text, std::size_t width, char fill, Charset of = Charset::kCp866);
+  void Fitted(std::string_view text, std::size_t width, char fill, Charset of = Charset::kCp866) {
+    if (of == Charset::kUtf8) return FittedUtf8(text, width, fill);
+    const std::string_view kept = text.substr(0, width);
+    Write(kept);
+    Fill(width - kept.size(), fill);
+  }
   void EndLine() { Write(kLineEnd); }
 
-  // Appends a piece's bytes as they are, and its break marks.
-  void Splice(const ReportFile& piece);
+  // Appends a piece's bytes as they are, and its break marks; the piece is
+  // left empty (its bytes go to the file without a copy where it can).
+  void Splice(ReportFile& piece);
+  // Room for `bytes` in a piece, so that it is not moved as it grows.
+  void Reserve(std::size_t bytes) { buffer_.reserve(bytes); }
   // The bytes of a piece, as made so far.
-  std::string_view Made() const { return buffer_; }
+  std::string_view Made() const { return {buffer_.data(), made_}; }
 
   // Keeps a copy of every byte and the marks below, for the packet that
   // posts the report. Without it the marks cost nothing.
@@ -101,14 +129,32 @@ class ReportFile {
 
  private:
   bool Open() const { return file_ != nullptr || inMemory_; }
-  // Called after every append: a full buffer goes to the file.
-  void Grew() {
-    if (buffer_.size() >= kBufferSize && file_ != nullptr) Flush();
+  // Where `n` more bytes go: the buffer is kept larger than what is made,
+  // so that a write is a copy into its room.
+  char* Room(std::size_t n) {
+    if (buffer_.size() - made_ < n) MakeRoom(n);
+    return buffer_.data() + made_;
+  }
+  void MakeRoom(std::size_t n);
+  // Called after every append of `n` bytes into the room: a full buffer
+  // goes to the file.
+  void Grew(std::size_t n) {
+    made_ += n;
+    if (made_ >= kBufferSize && file_ != nullptr) Flush();
+  }
+  // The converting writes append to the buffer as made so far.
+  std::string& MadeString() {
+    buffer_.resize(made_);
+    return buffer_;
   }
   void Flush();
   void Fail(Status failure);
+  void WriteConverted(std::string_view cp866);
+  void WriteUtf8(std::string_view utf8);
+  void FillConverted(std::size_t n, char c);
+  void FittedUtf8(std::string_view text, std::size_t width, char fill);
   // Where the next byte goes, counted from the report's start.
-  std::size_t Position() const { return copy_->bytes.size() + buffer_.size(); }
+  std::size_t Position() const { return copy_->bytes.size() + made_; }
   // The index of `text` among the copy's texts, added unless it is one of
   // the last two (the texts of an area's breaks come by turns).
   std::uint32_t TextIndex(std::string_view text);
@@ -118,7 +164,8 @@ class ReportFile {
 
   std::string path_;
   std::unique_ptr<TempFile> file_;
-  std::string buffer_;  // in the report's set
+  std::string buffer_;  // in the report's set; its first made_ bytes are made
+  std::size_t made_ = 0;
   bool inMemory_ = false;  // a piece: its bytes stay in buffer_
   bool inFolder_ = true;   // published into the folder of path_, which is synced
   bool syncLater_ = false;

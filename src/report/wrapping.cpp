@@ -6,22 +6,20 @@
 namespace fileroll {
 
 void SplitDescription(PassState& state, std::uint8_t width) {
-  std::string& rest = state.descRemainder;
+  const std::string_view rest = state.descRemainder;
   const Charset of = state.descOf;
   if (CharacterCount(rest, of) <= width) {
     state.descPiece = rest;
-    rest.clear();
+    state.descRemainder = {};
     return;
   }
   // The break is the last space within the first `width` characters or,
   // when there is none, the start of the width-th character. A space is one
   // byte in every set, so the bytes are searched.
-  const std::size_t space = std::string_view(rest).substr(0, BytesOfCharacters(rest, width, of)).rfind(' ');
+  const std::size_t space = rest.substr(0, BytesOfCharacters(rest, width, of)).rfind(' ');
   const std::size_t at = space != std::string_view::npos ? space : BytesOfCharacters(rest, width - 1, of);
-  state.descPiece.assign(rest, 0, at);  // into the room it has
-  rest.erase(0, at);
-  TrimSpaces(rest);
-  TrimSpaces(state.descPiece);
+  state.descPiece = TrimmedSpaces(rest.substr(0, at));
+  state.descRemainder = TrimmedSpaces(rest.substr(at));
 }
 
 namespace {

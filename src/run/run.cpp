@@ -166,15 +166,16 @@ struct ReportSinks {
   bool posting;    // the reports' posts go into the packet
 };
 
-// Writes each report that takes an entry of the ordered `entries`:
-// `written` gets them in order and `announcements` their posts.
-Status WriteReports(const RunContext& ctx, const ReportSinks& sinks, const EntryList& entries,
+// Writes each report that takes an entry of the ordered `entries`, which
+// are of `areas` areas: `written` gets them in order and `announcements`
+// their posts.
+Status WriteReports(const RunContext& ctx, const ReportSinks& sinks, const EntryList& entries, std::size_t areas,
                     const DescStore& descriptions, Folder& tics, std::vector<RunReport>& reports,
                     std::vector<ReportFile*>* written, std::vector<Announcement>* announcements) {
   for (RunReport& report : reports) {
     const EntryList& taken = report.Entries(entries);
     report.files = FileCount(taken);
-    report.areaCount = AreaCount(taken);
+    report.areaCount = &taken == &entries ? areas : AreaCount(taken);
     if (report.files == 0) continue;
     report.file = std::make_unique<ReportFile>(report.path);
     if (sinks.posting && !report.posts.empty()) report.file->KeepCopy();
@@ -256,12 +257,8 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   if (outcome.files == 0) return line.dryRun ? Status::Ok() : commit.NothingNew(seen);
 
   place = "ordering";
-  if (ctx.settings.longNames) {
-    OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers);
-  } else {
-    OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
-  }
-  outcome.areas = AreaCount(entries);
+  outcome.areas = ctx.settings.longNames ? OrderEntriesIgnoringCase(entries, ctx.settings.sortByName, ctx.readers)
+                                         : OrderEntries(entries, ctx.settings.sortByName, ctx.readers);
   place = "report";
   SelectEntries(entries, reports, &outcome.nowhere);
   // A dry run holds no lock by now, and leaves every file as it is.
@@ -269,7 +266,8 @@ Status Steps(RunContext& ctx, const char* argv0, const CommandLine& line, const 
   std::vector<ReportFile*> written;
   std::vector<Announcement> announcements;
   const ReportSinks sinks{console, line.dryRun, toConsole, posting};
-  FILEROLL_TRY(WriteReports(ctx, sinks, entries, descriptions, *tics, reports, &written, &announcements));
+  FILEROLL_TRY(
+      WriteReports(ctx, sinks, entries, outcome.areas, descriptions, *tics, reports, &written, &announcements));
   SummarizeReports(reports, outcome);
   if (line.dryRun) return PublishReports(env, written);
   // Recorded only now, so a TIC is never marked seen without a report.

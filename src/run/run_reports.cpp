@@ -1,5 +1,7 @@
 #include "run/run_reports.h"
 
+#include <algorithm>
+
 #include "config/group_report.h"
 #include "config/settings.h"
 #include "platform/program_path.h"
@@ -105,6 +107,9 @@ void SelectEntries(const EntryList& all, std::vector<RunReport>& reports, std::i
   *nowhere = 0;
   std::vector<bool> takes(reports.size(), true);
   for (RunReport& report : reports) report.selected.Reset();
+  // Without a selection every report takes every entry: no pass over them.
+  const auto selects = [](const RunReport& report) { return report.areas.has_value(); };
+  if (!reports.empty() && std::none_of(reports.begin(), reports.end(), selects)) return;
   // The entries of an area stand together: each area is matched once.
   for (std::int64_t k = 0; k < all.Count(); ++k) {
     const FileEntry& entry = all.At(k);

@@ -137,6 +137,11 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfCharacters) {
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(GroupThousands(in), out) << in;
   EXPECT_EQ(Grouped(3221225472LL), "3,221,225,472");
+  // A number is grouped as its decimal form is.
+  for (const std::int64_t value : {std::int64_t{0}, std::int64_t{7}, std::int64_t{999}, std::int64_t{1000},
+                                   std::int64_t{999999}, std::int64_t{1000000}, INT64_MAX, std::int64_t{-1000}}) {
+    EXPECT_EQ(Grouped(value), GroupThousands(std::to_string(value))) << value;
+  }
 }
 
 TEST(TwoDigits, PadsSingleDigitsOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,10 +161,12 @@ TEST(Ordering, EqualsTheLiteralPassesOnRandomListsWithManyTies) {
       entry.area = areas[random() % areaCount];
       AddEntry(list, entry);
     }
+    std::set<std::string> distinct;
+    for (const FileEntry& entry : list.records()) distinct.insert(entry.area);
     for (bool byName : {true, false}) {
       EntryList fast = list;
       EntryList literal = list;
-      OrderEntries(fast, byName);
+      EXPECT_EQ(OrderEntries(fast, byName), distinct.size()) << "round " << round << ": areas";
       literal::OrderEntries(literal, byName);
       ASSERT_EQ(TicsOf(fast), TicsOf(literal)) << "round " << round << (byName ? " name" : " ext");
       // The order is kept beside the entries: a list ordered again is

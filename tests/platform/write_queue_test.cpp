@@ -69,9 +69,15 @@ TEST(WriteQueue, WritesCopiesOfThePiecesInTheOrderHandedOver) {
     for (int i = 0; i < 200; ++i) {
       buffer.assign(static_cast<std::size_t>(i % 7) * 1000 + 1, static_cast<char>('a' + i % 26));
       const std::int64_t offset = (i * 37) % 101;  // offsets as given, not in order
-      ASSERT_TRUE(queue.Add(offset, buffer).ok());
       expected.push_back({offset, buffer});
-      buffer.assign(buffer.size(), '!');  // the queue holds its own copy
+      // Every third piece is handed over itself, in line with the copies.
+      if (i % 3 == 0) {
+        ASSERT_TRUE(queue.AddOwned(offset, std::move(buffer)).ok());
+        buffer = std::string();
+      } else {
+        ASSERT_TRUE(queue.Add(offset, buffer).ok());
+        buffer.assign(buffer.size(), '!');  // the queue holds its own copy
+      }
     }
     ASSERT_TRUE(queue.Drain().ok());
     const std::lock_guard<std::mutex> lock(recorder.mutex);

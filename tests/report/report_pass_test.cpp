@@ -22,7 +22,7 @@ void Mark(const Page& p, const char* hook) {
              " area=" + std::to_string(s.areaFiles) + "/" + std::to_string(s.areaBytes) +
              " total=" + std::to_string(s.totalFiles) + "/" + std::to_string(s.totalBytes) +
              " line=" + std::to_string(s.descTurn) + " first=" + (s.notFirst ? "no" : "yes") +
-             " desc=" + s.areaDesc + " head=" + s.descPiece);
+             " desc=" + s.areaDesc + " head=" + std::string(s.descPiece));
 }
 
 constexpr Layout kRecording = {
