@@ -69,12 +69,15 @@ bool NameSet::Place(std::uint64_t offset, std::uint64_t hash) {
 std::size_t NameSet::PlaceAt(std::uint64_t offset, std::uint64_t hash) {
   const std::string_view name = NameAt(offset);
   const std::size_t i = Find(name, hash);
-  if (tags_[i] != 0) return i;
-  const bool held = HeldInSlot(name);
-  tags_[i] = TagOf(hash, held);
-  slots_[i] = held ? SlotValueOf(name) : offset;
-  ++count_;
+  if (tags_[i] == 0) Fill(i, name, hash, offset);
   return i;
+}
+
+void NameSet::Fill(std::size_t slot, std::string_view name, std::uint64_t hash, std::uint64_t offset) {
+  const bool held = HeldInSlot(name);
+  tags_[slot] = TagOf(hash, held);
+  slots_[slot] = held ? SlotValueOf(name) : offset;
+  ++count_;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
@@ -131,12 +134,19 @@ bool NameSet::Insert(std::string_view name) {
   // first: the one placed below must be the one appended.
   if (tags_.empty() || indexed_ != bytes_.size()) Index();
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
+  // Hashed and looked up once: the empty slot the look-up ends at is the
+  // new name's, unless the table must grow first.
   const std::uint64_t hash = NameHash(name);
-  if (tags_[Find(name, hash)] != 0) return false;
+  std::size_t i = Find(name, hash);
+  if (tags_[i] != 0) return false;
+  const std::uint64_t offset = bytes_.size();
+  if ((count_ + 1) * 10 > tags_.size() * 7) {
+    Rebuild(tags_.size() * 2);
+    i = Find(name, hash);
+  }
   Append(name);
-  if ((count_ + 1) * 10 > tags_.size() * 7) Rebuild(tags_.size() * 2);
-  Place(indexed_);
   indexed_ = bytes_.size();
+  Fill(i, name, hash, offset);
   return true;
 }
 

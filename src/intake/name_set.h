@@ -113,6 +113,8 @@ class NameSet {
   bool Place(std::uint64_t offset, std::uint64_t hash);  // `hash` of the name there
   // The same, giving the slot that holds the name, whether put there now or before.
   std::size_t PlaceAt(std::uint64_t offset, std::uint64_t hash);
+  // Puts the name at `offset` into the empty slot `slot`, where Find left it.
+  void Fill(std::size_t slot, std::string_view name, std::uint64_t hash, std::uint64_t offset);
 
   std::string bytes_;
   std::vector<std::uint8_t> tags_;       // 0: the slot is empty
