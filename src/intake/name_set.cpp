@@ -144,9 +144,9 @@ bool NameSet::Insert(std::string_view name) {
     Rebuild(tags_.size() * 2);
     i = Find(name, hash);
   }
+  Fill(i, name, hash, offset);
   Append(name);
   indexed_ = bytes_.size();
-  Fill(i, name, hash, offset);
   return true;
 }
 
