@@ -1,6 +1,11 @@
 // View 1: every area a box 78 characters wide. Header style 1 closes each
 // box on its own; style 2 stacks the areas in one box parted by double rules.
 #include "report/layouts.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "report/pieces.h"
 #include "base/text.h"
 
@@ -95,25 +100,32 @@ void FileLine(const Page& p) {
   out.EndLine();
 }
 
-// A line between the sides: `blanks` spaces, then a text of the set `of`
-// fitted to `width`.
-void SideLine(const Page& p, std::size_t blanks, std::string_view text, std::size_t width, Charset of) {
+// A line between the sides: `kBlanks` spaces, then a text of the set `of`
+// fitted to `width`. Its start and its end are put together first and each
+// written at once: such a line is written for every description line after
+// an entry's first.
+template <std::size_t kBlanks>
+void SideLine(const Page& p, std::string_view text, std::size_t width, Charset of) {
   const char side = p.ctx.borders[kDoubleVertical];
+  std::array<char, kIndent.size() + 1 + kBlanks> start;
+  char* at = std::copy(kIndent.begin(), kIndent.end(), start.data());
+  *at++ = side;
+  std::fill_n(at, kBlanks, ' ');
+  std::array<char, 1 + kLineEnd.size()> end;
+  end[0] = side;
+  std::copy(kLineEnd.begin(), kLineEnd.end(), end.data() + 1);
   ReportFile& out = p.out;
-  out.Write(kIndent);
-  out.Put(side);
-  out.Fill(blanks, ' ');
+  out.Write(std::string_view(start.data(), start.size()));
   out.Fitted(text, width, ' ', of);
-  out.Put(side);
-  out.EndLine();
+  out.Write(std::string_view(end.data(), end.size()));
 }
 
 void ContinuationLine(const Page& p) {
-  SideLine(p, 25, p.state.descPiece, p.state.descWidth, p.state.descOf);
+  SideLine<25>(p, p.state.descPiece, p.state.descWidth, p.state.descOf);
 }
 
 // A name that stands apart fills the box from the name column on.
-void NameLine(const Page& p) { SideLine(p, 1, p.state.namePiece, 74, p.state.nameOf); }
+void NameLine(const Page& p) { SideLine<1>(p, p.state.namePiece, 74, p.state.nameOf); }
 
 // The last area's byte total stands one column further right.
 void ReportClose(const Page& p) {

@@ -1,6 +1,11 @@
 // View 2: no frame, only horizontal rules; the description column is
 // descWidth - 1 characters wide.
 #include "report/layouts.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "report/pieces.h"
 #include "base/text.h"
 
@@ -52,11 +57,18 @@ void FileLine(const Page& p) {
   out.EndLine();
 }
 
+// The blanks before the description column, as one text: such a line is
+// written for every description line after an entry's first.
+constexpr std::array<char, kIndent.size() + 25> kContinuationStart = [] {
+  std::array<char, kIndent.size() + 25> start{};
+  std::fill(std::copy(kIndent.begin(), kIndent.end(), start.begin()), start.end(), ' ');
+  return start;
+}();
+
 void ContinuationLine(const Page& p) {
   const PassState& s = p.state;
   ReportFile& out = p.out;
-  out.Write(kIndent);
-  out.Fill(25, ' ');
+  out.Write(std::string_view(kContinuationStart.data(), kContinuationStart.size()));
   out.Fitted(s.descPiece, Column(s), ' ', s.descOf);
   out.EndLine();
 }

@@ -2,6 +2,11 @@
 // from its bottom edge; the columns meet the next box at junctions and close
 // into a final empty box after the last area.
 #include "report/layouts.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "report/pieces.h"
 #include "base/text.h"
 
@@ -80,17 +85,20 @@ void FileLine(const Page& p) {
   out.EndLine();
 }
 
-// `lead`, then the name and size columns empty, up to the description column.
+// `lead`, then the name and size columns empty, up to the description
+// column. Put together first and written at once: such a line starts every
+// description line after an entry's first.
 void EmptyColumns(const Page& p, char lead) {
   const char bar = p.ctx.borders[kSingleVertical];
-  ReportFile& out = p.out;
-  out.Write(kIndent);
-  out.Put(lead);
-  out.Put(bar);
-  out.Fill(12, ' ');
-  out.Put(bar);
-  out.Fill(10, ' ');
-  out.Put(bar);
+  std::array<char, kIndent.size() + 26> line;
+  char* at = std::copy(kIndent.begin(), kIndent.end(), line.data());
+  *at++ = lead;
+  *at++ = bar;
+  at = std::fill_n(at, 12, ' ');
+  *at++ = bar;
+  at = std::fill_n(at, 10, ' ');
+  *at = bar;
+  p.out.Write(std::string_view(line.data(), line.size()));
 }
 
 void ContinuationLine(const Page& p) {
