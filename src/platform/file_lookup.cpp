@@ -1,6 +1,7 @@
 #include "platform/file_lookup.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/beside.h"
 #include "base/prefetch.h"
@@ -59,11 +60,23 @@ Status FolderLookup::TakeListing() {
   while (capacity < 2 * names_.size()) capacity *= 2;  // load at most 0.5
   slots_.assign(capacity, Slot());
   const std::size_t mask = capacity - 1;
-  for (std::uint32_t i = 0; i < names_.size(); ++i) {
+  // Each name's slot is hashed and asked of the memory some names ahead of
+  // its filling: a table of megabytes is filled at random.
+  constexpr std::size_t kAhead = 16;
+  std::array<std::uint64_t, kAhead> ahead{};
+  const std::size_t count = names_.size();
+  const auto hashAhead = [&](std::size_t i) {
+    if (i >= count) return;
+    ahead[i % kAhead] = FoldedHash(names_[i]);
+    Prefetch(&slots_[ahead[i % kAhead] & mask]);
+  };
+  for (std::size_t i = 0; i < kAhead; ++i) hashAhead(i);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t hash = ahead[i % kAhead];
+    hashAhead(i + kAhead);
     const std::string_view name = names_[i];
     // No file system has names this long; one could not be kept in a slot.
     if (name.size() > UINT16_MAX) continue;
-    const std::uint64_t hash = FoldedHash(name);
     std::size_t at = hash & mask;
     while (slots_[at].length != 0) at = (at + 1) & mask;
     slots_[at] = {names_.start(i), static_cast<std::uint16_t>(name.size()), TagOf(hash)};
