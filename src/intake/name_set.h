@@ -10,38 +10,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/prefetch.h"
+#include "base/word_hash.h"
 
 namespace fileroll {
 
-// The hash a NameSet places a name by: eight bytes at a time, each word folded in by a multiplication, then
-// mixed so that both the low bits (the slot) and the high byte (the tag)
-// depend on every bit. A seen-list's names are about eight bytes long: the
-// library's hash, out of line, took longer to call than to compute.
+// The hash a NameSet places a name by: its bytes as they are, so that both
+// the slot and the tag depend on every bit of them.
 inline std::uint64_t NameHash(std::string_view name) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t h = name.size() * kMultiplier;
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + i, sizeof word);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 32;
-  }
-  std::uint64_t rest = 0;
-  for (; i < name.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(name[i]);
-  h = (h ^ rest) * kMultiplier;
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
+  return WordHash(name, [](std::uint64_t word) { return word; });
 }
 
 class NameSet {

@@ -1,10 +1,12 @@
 #include "platform/file_lookup.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/beside.h"
 #include "base/prefetch.h"
 #include "base/text.h"
+#include "base/word_hash.h"
 
 namespace fileroll {
 
@@ -23,16 +25,19 @@ bool EqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-// FNV-1a over the folded bytes, mixed so that the low bits (the slot)
-// depend on every byte.
-std::uint64_t FoldedHash(std::string_view name) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const char c : name) h = (h ^ Folded(c)) * 0x100000001b3ULL;
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  return h;
+// Eight bytes at once with their ASCII capitals made small: a byte's high
+// bit is set past 'A' - 1 and past 'Z' by the additions, which carry into
+// no other byte as they add to seven bits.
+std::uint64_t FoldedWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t capital = (low + (0x80 - 'A') * kOnes) & ~(low + (0x80 - 'Z' - 1) * kOnes) & ~word & kHigh;
+  return word | capital >> 2;
 }
+
+// Names equal ignoring ASCII case hash alike.
+std::uint64_t FoldedHash(std::string_view name) { return WordHash(name, FoldedWord); }
 
 // The hash's top bits, which pick no slot in any table this side of 2^48
 // slots: names that share a run of slots seldom share them.
@@ -59,11 +64,23 @@ Status FolderLookup::TakeListing() {
   while (capacity < 2 * names_.size()) capacity *= 2;  // load at most 0.5
   slots_.assign(capacity, Slot());
   const std::size_t mask = capacity - 1;
-  for (std::uint32_t i = 0; i < names_.size(); ++i) {
+  // Each name's slot is hashed and asked of the memory some names ahead of
+  // its filling: a table of megabytes is filled at random.
+  constexpr std::size_t kAhead = 16;
+  std::array<std::uint64_t, kAhead> ahead{};
+  const std::size_t count = names_.size();
+  const auto hashAhead = [&](std::size_t i) {
+    if (i >= count) return;
+    ahead[i % kAhead] = FoldedHash(names_[i]);
+    Prefetch(&slots_[ahead[i % kAhead] & mask]);
+  };
+  for (std::size_t i = 0; i < kAhead; ++i) hashAhead(i);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t hash = ahead[i % kAhead];
+    hashAhead(i + kAhead);
     const std::string_view name = names_[i];
     // No file system has names this long; one could not be kept in a slot.
     if (name.size() > UINT16_MAX) continue;
-    const std::uint64_t hash = FoldedHash(name);
     std::size_t at = hash & mask;
     while (slots_[at].length != 0) at = (at + 1) & mask;
     slots_[at] = {names_.start(i), static_cast<std::uint16_t>(name.size()), TagOf(hash)};
