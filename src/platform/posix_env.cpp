@@ -165,7 +165,7 @@ Status ListOpen(DIR* dir, const std::string& path, Listing* listing) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     listing->names.Add(name);
-    #ifdef DT_REG
+#ifdef DT_REG
     listing->types.push_back(EntryTypeOf(entry->d_type));
 #else
     listing->types.push_back(EntryType::kUnknown);
