@@ -135,7 +135,8 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
   if (stretches < 2) return Status::Ok();
   const std::uint64_t span = kPositions / stretches;
   // A stretch's share of the blocks, with room for hashes that fall
-  // unevenly.
+  // unevenly; the first stretch has room for the whole folder, as the
+  // others are put together in it.
   const std::int64_t share = info.st_size / stretches + info.st_size / (4 * stretches);
   std::vector<Listing> lists(stretches);
   bool splits = true;
@@ -143,7 +144,7 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
       stretches, stretches,
       [&](std::size_t k, Stretch& stretch) {
         const std::uint64_t to = k + 1 == stretches ? UINT64_MAX : (k + 1) * span;
-        ReadStretch(folder, path, k * span, to, share, stretch);
+        ReadStretch(folder, path, k * span, to, k == 0 ? info.st_size : share, stretch);
       },
       [&](std::size_t k, Stretch& stretch) {
         FILEROLL_TRY(stretch.status);
@@ -152,19 +153,20 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
         return Status::Ok();
       }));
   if (!splits) return Status::Ok();
-  // Put together once their sizes are known, in one piece of room.
+  // Put together in the first stretch's room, once the sizes are known:
+  // only the later stretches are copied, and the room grows once at most.
   std::size_t count = 0;
   std::size_t bytes = 0;
   for (const Listing& part : lists) {
     count += part.names.size();
     bytes += part.names.bytes().size();
   }
-  Listing all;
+  Listing all = std::move(lists.front());
   all.names.Reserve(count, bytes);
   all.types.reserve(count);
-  for (const Listing& part : lists) {
-    all.names.AddAll(part.names);
-    all.types.insert(all.types.end(), part.types.begin(), part.types.end());
+  for (std::size_t k = 1; k < lists.size(); ++k) {
+    all.names.AddAll(lists[k].names);
+    all.types.insert(all.types.end(), lists[k].types.begin(), lists[k].types.end());
   }
   *listing = std::move(all);
   *listed = true;
