@@ -25,6 +25,11 @@ std::uint64_t SlotValueOf(std::string_view name) {
   return value;
 }
 
+// Whether `names` would fill more of a table of `capacity` slots than a
+// look-up runs well in: four fifths, with the tags a byte apiece, so that
+// a probe's run of slots stays within a line of the cache or two.
+bool Overloaded(std::size_t names, std::size_t capacity) { return names * 5 > capacity * 4; }
+
 // Seven bits of the hash, and the high bit for a name held in its slot, so
 // that a slot value is only ever compared with one of its kind.
 std::uint8_t TagOf(std::uint64_t hash, bool heldInSlot) {
@@ -92,7 +97,7 @@ void NameSet::Rebuild(std::size_t capacity) {
 
 void NameSet::ReserveNames(std::size_t more) {
   std::size_t capacity = tags_.empty() ? 16 : tags_.size();
-  while ((count_ + more) * 10 > capacity * 7) capacity *= 2;  // load at most 0.7
+  while (Overloaded(count_ + more, capacity)) capacity *= 2;
   if (capacity != tags_.size()) Rebuild(capacity);
 }
 
@@ -140,7 +145,7 @@ bool NameSet::Insert(std::string_view name) {
   std::size_t i = Find(name, hash);
   if (tags_[i] != 0) return false;
   const std::uint64_t offset = bytes_.size();
-  if ((count_ + 1) * 10 > tags_.size() * 7) {
+  if (Overloaded(count_ + 1, tags_.size())) {
     Rebuild(tags_.size() * 2);
     i = Find(name, hash);
   }

@@ -1,9 +1,9 @@
 // A set of short byte strings held compactly: the names lie one after the
 // other in a single buffer, each behind a two-byte length, and an
 // open-addressing table holds their offsets, or a short name itself. A byte
-// of each name's hash sits in an array of its own, a quarter of a megabyte
-// for a hundred thousand names: a look-up that misses, as most of a
-// seen-list's lines do against the names of a TIC folder, is then mostly
+// of each name's hash sits in an array of its own, at most a quarter of a
+// megabyte for a hundred thousand names: a look-up that misses, as most of
+// a seen-list's lines do against the names of a TIC folder, is then mostly
 // answered from the cache.
 // A seen-list of a million names costs about 30 bytes per name.
 #pragma once

@@ -19,6 +19,11 @@ namespace fileroll {
 
 namespace {
 
+// A list of up to two windows is read on one thread: a window is about a
+// tenth of a millisecond's work, and starting a thread for one costs about
+// as much.
+constexpr std::int64_t kMostUnthreadedList = 2 * kSeenListWindow;
+
 // The lines a run asks for: without `only` every line, kept in a set of
 // their own, not indexed, for the run's set to take whole; with it, a mark
 // in `held` at the slot of each name of `only` that a line equals, so that
@@ -190,6 +195,7 @@ Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, uns
                  std::uint8_t* held) {
   const std::optional<NameFilter> filter = only != nullptr ? std::optional<NameFilter>(*only) : std::nullopt;
   const NameFilter* filtering = filter ? &*filter : nullptr;
+  if (length <= kMostUnthreadedList) threads = 1;
   const std::size_t windows =
       threads > 1 ? static_cast<std::size_t>((length + kSeenListWindow - 1) / kSeenListWindow) : 1;
   return InOrder<Window>(

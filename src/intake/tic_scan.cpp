@@ -311,14 +311,22 @@ std::string_view OwnFileName(const TicFields& fields) {
 Status ListTics(Folder& tics, PackedNames* names) {
   Listing listed;
   FILEROLL_TRY(tics.List(&listed));
+  // A folder of TICs alone, as most are, is taken as listed, without a
+  // list of where its TICs are.
+  const auto count = static_cast<std::uint32_t>(listed.names.size());
+  std::uint32_t first = 0;  // the first name that is not a TIC's
+  while (first < count && IsTicName(listed.names[first])) ++first;
+  if (first == count) {
+    *names = std::move(listed.names);
+    return Status::Ok();
+  }
   std::vector<std::uint32_t> positions;
-  positions.reserve(listed.names.size());
-  for (std::uint32_t i = 0; i < listed.names.size(); ++i) {
-    if (IsTicName(listed.names[i])) positions.push_back(i);
+  positions.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i < first || IsTicName(listed.names[i])) positions.push_back(i);
   }
   // Packed, the names of a million TICs take half the room through the scan.
-  // A folder of TICs alone, as most are, is taken as listed.
-  *names = positions.size() == listed.names.size() ? std::move(listed.names) : Picked(listed.names, positions);
+  *names = Picked(listed.names, positions);
   return Status::Ok();
 }
 

@@ -61,7 +61,7 @@ Status FolderLookup::TakeListing() {
   FILEROLL_TRY(folder_.List(&listing));
   names_ = std::move(listing.names);
   std::size_t capacity = 16;
-  while (capacity < 2 * names_.size()) capacity *= 2;  // load at most 0.5
+  while (4 * capacity < 5 * names_.size()) capacity *= 2;  // load at most 0.8
   slots_.assign(capacity, Slot());
   const std::size_t mask = capacity - 1;
   // Each name's slot is hashed and asked of the memory some names ahead of

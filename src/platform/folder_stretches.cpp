@@ -49,6 +49,9 @@ constexpr unsigned kMaxStretches = 8;
 // A 64-bit process sees a hashed folder's positions below 2^63 (the hash
 // in the upper half); they are split evenly.
 constexpr std::uint64_t kPositions = std::uint64_t{1} << 63;
+// The fewest bytes an entry takes in a folder's blocks: its header and a
+// name of up to four bytes.
+constexpr std::int64_t kLeastEntryBytes = 12;
 
 struct Stretch {
   Status status;
@@ -61,7 +64,10 @@ struct Stretch {
 // one; the first name's own is only known to be `from` or later, so when
 // the next one's is past the stretch already, the stretch cannot be told
 // from an empty one and the folder is not split.
-void ReadStretch(int folder, const std::string& path, std::uint64_t from, std::uint64_t to, Stretch& stretch) {
+// `share` is about the bytes of the folder's blocks that the stretch's
+// entries take.
+void ReadStretch(int folder, const std::string& path, std::uint64_t from, std::uint64_t to, std::int64_t share,
+                 Stretch& stretch) {
   // A folder that may be listed but not searched is listed in one go, as
   // before.
   const Descriptor fd(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -77,6 +83,13 @@ void ReadStretch(int folder, const std::string& path, std::uint64_t from, std::u
   }
   constexpr std::size_t kBufferSize = 64 * 1024;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  // Room for as many names as the blocks could hold, so that the listing
+  // is never grown by copying it: room not written to costs no memory,
+  // while each copy of a growing listing of megabytes is new memory the
+  // system has to hand over page by page.
+  const auto most = static_cast<std::size_t>(share / kLeastEntryBytes);
+  stretch.listing.names.Reserve(most, static_cast<std::size_t>(share));
+  stretch.listing.types.reserve(most);
   bool first = true;
   std::uint64_t at = from;  // the position of the entry at hand
   for (;;) {
@@ -121,13 +134,17 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
   const unsigned stretches = std::min(parts, fit);
   if (stretches < 2) return Status::Ok();
   const std::uint64_t span = kPositions / stretches;
+  // A stretch's share of the blocks, with room for hashes that fall
+  // unevenly; the first stretch has room for the whole folder, as the
+  // others are put together in it.
+  const std::int64_t share = info.st_size / stretches + info.st_size / (4 * stretches);
   std::vector<Listing> lists(stretches);
   bool splits = true;
   FILEROLL_TRY(InOrder<Stretch>(
       stretches, stretches,
       [&](std::size_t k, Stretch& stretch) {
         const std::uint64_t to = k + 1 == stretches ? UINT64_MAX : (k + 1) * span;
-        ReadStretch(folder, path, k * span, to, stretch);
+        ReadStretch(folder, path, k * span, to, k == 0 ? info.st_size : share, stretch);
       },
       [&](std::size_t k, Stretch& stretch) {
         FILEROLL_TRY(stretch.status);
@@ -136,19 +153,20 @@ Status ListInStretches(int folder, const std::string& path, unsigned parts, List
         return Status::Ok();
       }));
   if (!splits) return Status::Ok();
-  // Put together once their sizes are known, in one piece of room.
+  // Put together in the first stretch's room, once the sizes are known:
+  // only the later stretches are copied, and the room grows once at most.
   std::size_t count = 0;
   std::size_t bytes = 0;
   for (const Listing& part : lists) {
     count += part.names.size();
     bytes += part.names.bytes().size();
   }
-  Listing all;
+  Listing all = std::move(lists.front());
   all.names.Reserve(count, bytes);
   all.types.reserve(count);
-  for (const Listing& part : lists) {
-    all.names.AddAll(part.names);
-    all.types.insert(all.types.end(), part.types.begin(), part.types.end());
+  for (std::size_t k = 1; k < lists.size(); ++k) {
+    all.names.AddAll(lists[k].names);
+    all.types.insert(all.types.end(), lists[k].types.begin(), lists[k].types.end());
   }
   *listing = std::move(all);
   *listed = true;
