@@ -63,6 +63,9 @@ struct TicReader {
   bool describe;   // the view shows descriptions
   bool addresses;  // a report shows the TIC's Origin and From
   const Settings& settings;
+  // Each TIC's file is looked up right after its lines (one thread), not
+  // after the lines of its whole batch.
+  bool inTurn;
 };
 
 // What one scan keeps across its TICs: each support file is read once.
@@ -100,7 +103,7 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, Descriptio
     const bool hadFile = read.fields.haveFile;
     ApplyTicLine(read.fields, line);
     // The rest of the TIC is read while the memory looks the file up.
-    if (!hadFile && read.fields.haveFile) reader.files.Expect(read.fields.fileName);
+    if (reader.inTurn && !hadFile && read.fields.haveFile) reader.files.Expect(read.fields.fileName);
     if (longNames) ApplyCaseKeptLine(read.fields, line);
     if (reader.describe) lines.Take(line);
     if (reader.addresses) TakeAddressLine(read.fields.addresses, line);
@@ -140,14 +143,41 @@ Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::opti
   return Status::Ok();
 }
 
+// Whether the TIC read names an area and a file: only then is the file
+// looked up.
+bool AnnouncesFile(const TicRead& read) {
+  return read.status.ok() && read.fields.haveArea && read.fields.haveFile;
+}
+
+// The name the TIC's file is looked up by first.
+std::string_view FirstLookedUp(const TicReader& reader, const TicFields& fields) {
+  return reader.settings.longNames ? OwnFileName(fields) : std::string_view(fields.fileName);
+}
+
+// The length of the file a TIC read names (see AnnouncesFile).
+void MeasureTic(const TicReader& reader, TicRead& read) {
+  read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
+                                          : AnnouncedLength(reader, read.fields.fileName, &read.length);
+}
+
+// The lengths of the files that TICs read one after the other name. The
+// look-up of a file in a large folder waits for two reads of memory at
+// random (its slot, then the name there); both are asked for while the
+// files before it are measured.
+void MeasureBatch(const TicReader& reader, std::vector<TicRead>& reads) {
+  const auto named = [&](std::size_t i) { return i < reads.size() && AnnouncesFile(reads[i]); };
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (named(i + 2)) reader.files.Expect(FirstLookedUp(reader, reads[i + 2].fields));
+    if (named(i + 1)) reader.files.ExpectListed(FirstLookedUp(reader, reads[i + 1].fields));
+    if (named(i)) MeasureTic(reader, reads[i]);
+  }
+}
+
 // The TIC's lines and, when it names an area and a file, that file's length.
 void ReadTic(const TicReader& reader, const std::string& name, DescriptionLines& lines, TicBatch& batch,
              TicRead& read) {
   read.status = ReadTicLines(reader, name, lines, batch, read);
-  if (read.status.ok() && read.fields.haveArea && read.fields.haveFile) {
-    read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
-                                            : AnnouncedLength(reader, read.fields.fileName, &read.length);
-  }
+  if (AnnouncesFile(read)) MeasureTic(reader, read);
 }
 
 // Recorded earlier in this run, for a TIC of the same base name.
@@ -230,8 +260,10 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& tic
         batch.reads.resize(end(k) - first(k));
         if (reader.describe || reader.addresses) batch.records.reserve(batch.reads.size() * kRecordRoomPerTic);
         for (std::size_t j = first(k); j < end(k); ++j) {
-          ReadTic(reader, std::string(tics[j]), lines, batch, batch.reads[j - first(k)]);
+          TicRead& read = batch.reads[j - first(k)];
+          read.status = ReadTicLines(reader, std::string(tics[j]), lines, batch, read);
         }
+        MeasureBatch(reader, batch.reads);
       },
       [&](std::size_t k, TicBatch& batch) {
         for (std::size_t j = first(k); j < end(k); ++j) {
@@ -357,7 +389,7 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   if (addresses) descriptions.KeepAddresses();
   Scan scan{ctx, seen, entries, descriptions, describe || addresses,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
-  const TicReader reader{folders.tics, folders.files, describe, addresses, ctx.settings};
+  const TicReader reader{folders.tics, folders.files, describe, addresses, ctx.settings, ctx.readers <= 1};
   // The fresh names in the order they are read, back to back: picked at
   // random from the listing they would each cost the scan a wait for the
   // memory.

@@ -105,6 +105,19 @@ void FolderLookup::Expect(std::string_view name) const {
   Prefetch(&slots_[FoldedHash(name) & (slots_.size() - 1)]);
 }
 
+void FolderLookup::ExpectListed(std::string_view name) const {
+  if (!Indexed()) return;
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t hash = FoldedHash(name);
+  const std::uint16_t tag = TagOf(hash);
+  for (std::size_t at = hash & mask; slots_[at].length != 0; at = (at + 1) & mask) {
+    if (slots_[at].tag == tag && slots_[at].length == name.size()) {
+      Prefetch(names_.bytes().data() + slots_[at].start);
+      return;
+    }
+  }
+}
+
 Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,
                              bool* exactListed) {
   *exactListed = false;

@@ -53,6 +53,9 @@ class FolderLookup {
   // its first slot is asked of the memory ahead, so that Length waits less
   // for it in a table of megabytes.
   void Expect(std::string_view name) const;
+  // A second hint, once Expect's slot has had time to come: the listed name
+  // that Length is to compare with `name` is asked of the memory too.
+  void ExpectListed(std::string_view name) const;
 
  private:
   // The listed name that `name` stands for: itself when listed (then
