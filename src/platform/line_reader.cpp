@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/format.h"
@@ -19,19 +20,22 @@ LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
       // A file shorter than the buffer gets a buffer one byte longer than it,
       // so that one short read finds its end: a TIC then costs no 64 KiB.
       size_(file.Length() > 0 ? std::min(kBufferSize, static_cast<std::size_t>(file.Length()) + 1) : kBufferSize),
-      heap_(size_ > kInlineSize ? std::make_unique_for_overwrite<char[]>(size_) : nullptr),
+      heap_(size_ > kInlineSize ? std::make_unique_for_overwrite<char[]>(size_ + kStopBlock) : nullptr),
       buffer_(heap_ != nullptr ? heap_.get() : inline_) {}
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
   pos_ = 0;
   end_ = 0;
+  Untell();
   status_ = file_.Read(buffer_, size_, &end_);
   if (!status_.ok()) {
     atEnd_ = true;
     end_ = 0;
     return false;
   }
+  // A block that runs past the bytes read reads these, not bytes never set.
+  std::memset(buffer_ + end_, 0, kStopBlock);
   read_ += static_cast<std::int64_t>(end_);
   // A short read that reaches the length the file had when it was opened is
   // its end: a TIC then takes one read, not a second one that returns 0.
@@ -89,6 +93,7 @@ bool LineReader::NextAcross(std::string_view& line) {
     if (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile) {
       atEnd_ = true;
       end_ = pos_;
+      Untell();
       return any;
     }
     ++pos_;

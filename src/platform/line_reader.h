@@ -17,6 +17,11 @@
 #include "base/text.h"
 #include "platform/env.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define FILEROLL_LINE_STOPS_SSE2 1
+#endif
+
 namespace fileroll {
 
 inline bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; }
@@ -54,6 +59,46 @@ inline const char* FirstLineStop(const char* begin, const char* stop) {
   return stop;
 }
 
+// Line stops are told 64 bytes at a time, one bit for each byte, the lowest
+// for the first: a TIC's thirty lines then cost two or three such blocks
+// each, not a search each.
+constexpr std::size_t kStopBlock = 64;
+
+// The stops among the kStopBlock bytes at `block`, a word at a time: a word
+// without a control byte is passed with one test, as in FirstLineStop.
+inline std::uint64_t PortableStopMask(const char* block) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t mask = 0;
+  for (std::size_t at = 0; at < kStopBlock; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, block + at, sizeof word);
+    // Nonzero when the word holds a control byte, in either byte order.
+    if (((word - kOnes * 0x20) & ~word & kHighBits) == 0) continue;
+    for (std::size_t i = at; i < at + 8; ++i) mask |= std::uint64_t{IsLineStop(block[i])} << i;
+  }
+  return mask;
+}
+
+// The same, sixteen bytes to an instruction where the machine has them.
+inline std::uint64_t StopMask(const char* block) {
+#if defined(FILEROLL_LINE_STOPS_SSE2)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i end = _mm_set1_epi8(kEndOfFileMark);
+  std::uint64_t mask = 0;
+  for (std::size_t at = 0; at < kStopBlock; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                       _mm_cmpeq_epi8(bytes, end));
+    mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stops))} << at;
+  }
+  return mask;
+#else
+  return PortableStopMask(block);
+#endif
+}
+
 enum class EndMark {
   kEndsFile,  // text files of the DOS era end at the mark
   kEndsLine,  // the seen-list: names before and after a mark all count
@@ -82,15 +127,32 @@ class LineReader {
     std::size_t from = pos_;
     if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
     if (from >= end_) return false;
-    const char* begin = buffer_ + from;
-    const char* hit = FirstLineStop(begin, buffer_ + end_);
-    if (hit == buffer_ + end_ || (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
-    const auto n = static_cast<std::size_t>(hit - begin);
-    line = std::string_view(begin, std::min(n, maxLine_));
-    pos_ = from + n + 1;
-    skipLf_ = *hit == '\r';
+    const std::size_t hit = NextStop(from);
+    if (hit == end_ || (buffer_[hit] == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
+    line = std::string_view(buffer_ + from, std::min(hit - from, maxLine_));
+    pos_ = hit + 1;
+    skipLf_ = buffer_[hit] == '\r';
     return true;
   }
+  // The first stop in the buffer at `from` or after it, or end_. The block
+  // that holds it stays told for the lines after it.
+  std::size_t NextStop(std::size_t from) {
+    for (;;) {
+      const std::size_t block = from & ~(kStopBlock - 1);
+      if (block != maskAt_) {
+        maskAt_ = block;
+        // The bytes past end_ are no stops (the block may run into the slack).
+        const std::size_t held = end_ - block;
+        mask_ = StopMask(buffer_ + block) & (held >= kStopBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << held) - 1);
+      }
+      const std::uint64_t ahead = mask_ & (~std::uint64_t{0} << (from - block));
+      if (ahead != 0) return block + static_cast<std::size_t>(std::countr_zero(ahead));
+      if (block + kStopBlock >= end_) return end_;
+      from = block + kStopBlock;
+    }
+  }
+  // The buffer's bytes changed: no block of it is told.
+  void Untell() { maskAt_ = kNoBlock; }
   // A line that runs past the buffer's end, or the file's last.
   bool NextAcross(std::string_view& line);
   bool Fill();
@@ -102,9 +164,14 @@ class LineReader {
   // A file that fits is read into the reader itself: a scan reads a hundred
   // thousand TICs of a kilobyte or two, each of which took an allocation.
   static constexpr std::size_t kInlineSize = 2048;
-  char inline_[kInlineSize];
+  // Each buffer is followed by room for the rest of a block that runs past
+  // its end (see NextStop), zeros while a block may read them.
+  char inline_[kInlineSize + kStopBlock];
   std::unique_ptr<char[]> heap_;  // the buffer of a longer file
   char* buffer_;
+  static constexpr std::size_t kNoBlock = SIZE_MAX;
+  std::size_t maskAt_ = kNoBlock;  // where the told block starts
+  std::uint64_t mask_ = 0;         // its stops, one bit each (NextStop)
   std::string spill_;  // a line that runs past the buffer's end, gathered
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
