@@ -25,7 +25,7 @@ LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
-  pos_ = 0;
+  place_.pos = 0;
   end_ = 0;
   Untell();
   status_ = file_.Read(buffer_, size_, &end_);
@@ -46,9 +46,11 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::NextAcross(std::string_view& line) {
+  // It moves on from where InBuffer stopped, by other means.
+  Untell();
   // The line's kept bytes are [start, start + kept) of the buffer until the
   // buffer runs out under it; from then on they are gathered in spill_.
-  std::size_t start = pos_;
+  std::size_t start = place_.pos;
   std::size_t kept = 0;
   bool spilled = false;
   bool any = false;
@@ -56,7 +58,7 @@ bool LineReader::NextAcross(std::string_view& line) {
     return spilled ? std::string_view(spill_) : std::string_view(buffer_ + start, kept);
   };
   for (;;) {
-    if (pos_ == end_) {
+    if (place_.pos == end_) {
       if (!spilled) {
         spill_.assign(buffer_ + start, kept);
         spilled = true;
@@ -66,14 +68,14 @@ bool LineReader::NextAcross(std::string_view& line) {
         return any && status_.ok();
       }
     }
-    if (skipLf_) {
-      skipLf_ = false;
-      if (buffer_[pos_] == '\n') {
-        start = ++pos_;
+    if (place_.skipLf) {
+      place_.skipLf = false;
+      if (buffer_[place_.pos] == '\n') {
+        start = ++place_.pos;
         continue;
       }
     }
-    const char* begin = buffer_ + pos_;
+    const char* begin = buffer_ + place_.pos;
     const char* stop = buffer_ + end_;
     const char* hit = FirstLineStop(begin, stop);
     const std::size_t n = static_cast<std::size_t>(hit - begin);
@@ -86,18 +88,18 @@ bool LineReader::NextAcross(std::string_view& line) {
       } else {
         kept += take;
       }
-      pos_ += n;
+      place_.pos += n;
     }
     if (hit == stop) continue;
     line = view();
     if (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile) {
       atEnd_ = true;
-      end_ = pos_;
+      end_ = place_.pos;
       Untell();
       return any;
     }
-    ++pos_;
-    skipLf_ = *hit == '\r';
+    ++place_.pos;
+    place_.skipLf = *hit == '\r';
     return true;
   }
 }

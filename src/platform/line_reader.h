@@ -116,43 +116,75 @@ class LineReader {
   // The next line, without its line end, as a view that holds until the
   // next call (a line that lies within the buffer is not copied); false at
   // the end of the file or when a read failed: status() tells which.
-  bool Next(std::string_view& line) { return NextInBuffer(line) || NextAcross(line); }
+  bool Next(std::string_view& line) {
+    Place place = place_;
+    const bool inBuffer = InBuffer(place, line);
+    place_ = place;
+    return inBuffer || NextAcross(line);
+  }
+  // Calls `take(line)` for every line left, as Next gives them, with the
+  // place in the buffer held where the loop has it at once: a TIC's thirty
+  // lines, most of them passed over at a glance, cost little more than
+  // finding their ends. status() then tells whether all were read.
+  template <typename Take>
+  void ForEach(Take take) {
+    for (;;) {
+      Place place = place_;
+      std::string_view line;
+      while (InBuffer(place, line)) take(line);
+      place_ = place;
+      std::string_view across;  // apart, so that `line` may stay in a register
+      if (!NextAcross(across)) return;
+      take(across);
+    }
+  }
   const Status& status() const { return status_; }
 
  private:
+  static constexpr std::size_t kNoBlock = SIZE_MAX;
+  // Where the reader is in its buffer.
+  struct Place {
+    std::size_t pos = 0;
+    bool skipLf = false;  // a CR ended the last line: an LF after it is its end
+    // The stops not yet passed of the block from maskAt on, one bit each,
+    // the lowest for its first byte: none while no block is told.
+    std::size_t maskAt = kNoBlock;
+    std::uint64_t mask = 0;
+  };
+
   // Most lines lie whole within the buffer, end included: such a line is
   // taken at once, here, where the caller's loop has it without a call, and
   // anything else is left to NextAcross as it was.
-  bool NextInBuffer(std::string_view& line) {
-    std::size_t from = pos_;
-    if (skipLf_ && from < end_ && buffer_[from] == '\n') ++from;
+  bool InBuffer(Place& place, std::string_view& line) const {
+    std::size_t from = place.pos;
+    if (place.skipLf && from < end_ && buffer_[from] == '\n') {
+      ++from;
+      place.mask &= place.mask - 1;  // the LF's own stop, when its block is told
+    }
     if (from >= end_) return false;
-    const std::size_t hit = NextStop(from);
-    if (hit == end_ || (buffer_[hit] == kEndOfFileMark && mark_ == EndMark::kEndsFile)) return false;
+    while (place.mask == 0) {
+      const std::size_t block = place.maskAt == kNoBlock ? from & ~(kStopBlock - 1) : place.maskAt + kStopBlock;
+      if (block >= end_) return false;
+      place.maskAt = block;
+      // The bytes past end_ are no stops (the block may run into the slack).
+      const std::size_t held = end_ - block;
+      std::uint64_t mask = StopMask(buffer_ + block) & (held >= kStopBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << held) - 1);
+      if (from > block) mask &= ~std::uint64_t{0} << (from - block);
+      place.mask = mask;
+    }
+    const std::size_t hit = place.maskAt + static_cast<std::size_t>(std::countr_zero(place.mask));
+    if (buffer_[hit] == kEndOfFileMark && mark_ == EndMark::kEndsFile) return false;
+    place.mask &= place.mask - 1;
     line = std::string_view(buffer_ + from, std::min(hit - from, maxLine_));
-    pos_ = hit + 1;
-    skipLf_ = buffer_[hit] == '\r';
+    place.pos = hit + 1;
+    place.skipLf = buffer_[hit] == '\r';
     return true;
   }
-  // The first stop in the buffer at `from` or after it, or end_. The block
-  // that holds it stays told for the lines after it.
-  std::size_t NextStop(std::size_t from) {
-    for (;;) {
-      const std::size_t block = from & ~(kStopBlock - 1);
-      if (block != maskAt_) {
-        maskAt_ = block;
-        // The bytes past end_ are no stops (the block may run into the slack).
-        const std::size_t held = end_ - block;
-        mask_ = StopMask(buffer_ + block) & (held >= kStopBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << held) - 1);
-      }
-      const std::uint64_t ahead = mask_ & (~std::uint64_t{0} << (from - block));
-      if (ahead != 0) return block + static_cast<std::size_t>(std::countr_zero(ahead));
-      if (block + kStopBlock >= end_) return end_;
-      from = block + kStopBlock;
-    }
+  // The buffer's bytes or the place in them changed: no block is told.
+  void Untell() {
+    place_.maskAt = kNoBlock;
+    place_.mask = 0;
   }
-  // The buffer's bytes changed: no block of it is told.
-  void Untell() { maskAt_ = kNoBlock; }
   // A line that runs past the buffer's end, or the file's last.
   bool NextAcross(std::string_view& line);
   bool Fill();
@@ -165,19 +197,15 @@ class LineReader {
   // thousand TICs of a kilobyte or two, each of which took an allocation.
   static constexpr std::size_t kInlineSize = 2048;
   // Each buffer is followed by room for the rest of a block that runs past
-  // its end (see NextStop), zeros while a block may read them.
+  // its end (see InBuffer), zeros while a block may read them.
   char inline_[kInlineSize + kStopBlock];
   std::unique_ptr<char[]> heap_;  // the buffer of a longer file
   char* buffer_;
-  static constexpr std::size_t kNoBlock = SIZE_MAX;
-  std::size_t maskAt_ = kNoBlock;  // where the told block starts
-  std::uint64_t mask_ = 0;         // its stops, one bit each (NextStop)
+  Place place_;
   std::string spill_;  // a line that runs past the buffer's end, gathered
-  std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::int64_t read_ = 0;  // bytes read from the file so far
   bool atEnd_ = false;
-  bool skipLf_ = false;
   Status status_;
 };
 

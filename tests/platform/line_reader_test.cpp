@@ -67,6 +67,12 @@ TEST(LineReader, FindsEveryLineEndAcrossItsBlocks) {
   }
   for (const std::size_t chunk : {std::size_t{61}, SIZE_MAX}) {
     EXPECT_EQ(LinesOf(bytes, EndMark::kEndsFile, chunk), expected) << chunk;
+    testing::StringFile file(bytes, chunk);
+    LineReader reader(file);
+    Lines taken;
+    reader.ForEach([&taken](std::string_view line) { taken.emplace_back(line); });
+    EXPECT_TRUE(reader.status().ok());
+    EXPECT_EQ(taken, expected) << chunk;
   }
   EXPECT_EQ(LinesOf(bytes.substr(0, 1000) + "\x1A" + bytes), LinesOf(bytes.substr(0, 1000)));
 }
