@@ -1,8 +1,38 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define FILEROLL_TEXT_SSE2 1
+#endif
 
 namespace fileroll {
+
+namespace {
+
+constexpr unsigned char kSoftEn = 0x8D;
+constexpr unsigned char kSoftEr = 0xE0;
+
+unsigned char SoftMapped(unsigned char b) {
+  return b == kSoftEn ? static_cast<unsigned char>('H') : b == kSoftEr ? static_cast<unsigned char>('p') : b;
+}
+
+#if defined(FILEROLL_TEXT_SSE2)
+// Sixteen bytes from `from` mapped to `to`.
+void SoftMapped16(const char* from, char* to) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i en = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kSoftEn)));
+  const __m128i er = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kSoftEr)));
+  const __m128i kept = _mm_andnot_si128(_mm_or_si128(en, er), bytes);
+  const __m128i mapped =
+      _mm_or_si128(_mm_and_si128(en, _mm_set1_epi8('H')), _mm_and_si128(er, _mm_set1_epi8('p')));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(kept, mapped));
+}
+#endif
+
+}  // namespace
 
 std::string Cut(std::string_view text, std::size_t max) {
   return std::string(text.substr(0, max));
@@ -167,10 +197,24 @@ void MapSoftChars(std::string& text, std::size_t from) {
   // handles many bytes at a time.
   unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
   const std::size_t size = text.size();
-  for (std::size_t i = from; i < size; ++i) {
-    const unsigned char b = bytes[i];
-    bytes[i] = b == 0x8D ? static_cast<unsigned char>('H') : b == 0xE0 ? static_cast<unsigned char>('p') : b;
+  for (std::size_t i = from; i < size; ++i) bytes[i] = SoftMapped(bytes[i]);
+}
+
+void AppendSoftMapped(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  const std::size_t n = text.size();
+  out.resize(at + n);
+  char* to = out.data() + at;
+#if defined(FILEROLL_TEXT_SSE2)
+  // Mapping a byte twice maps it once: the last sixteen are done whole,
+  // over the ones before them, rather than one by one.
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) SoftMapped16(text.data() + i, to + i);
+    SoftMapped16(text.data() + n - 16, to + n - 16);
+    return;
   }
+#endif
+  for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(SoftMapped(static_cast<unsigned char>(text[i])));
 }
 
 void BlankControlBytes(std::string& text) {

@@ -169,6 +169,20 @@ TEST(MapSoftChars, ReplacesCyrillicEnAndErOnly) {
   EXPECT_EQ(plain, "\x80\xFF plain");
 }
 
+// Every length up to a few of the sixteen-byte steps, each soft character
+// at every place: as MapSoftChars maps the text in place.
+TEST(MapSoftChars, AppendedAsMappedInPlaceAtEveryLength) {
+  for (std::size_t n = 0; n <= 50; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "\x8D" "a\xE0\x8C\xE1H"[(n + i) % 6];
+    std::string mapped = text;
+    MapSoftChars(mapped);
+    std::string appended = "kept\x8D";
+    AppendSoftMapped(appended, text);
+    EXPECT_EQ(appended, "kept\x8D" + mapped) << n;
+  }
+}
+
 TEST(CompareBytes, ComparesUnsignedBytesShorterPrefixFirst) {
   EXPECT_LT(CompareBytes("AB", "ABC"), 0);
   EXPECT_LT(CompareBytes("Z", "\x80"), 0);
