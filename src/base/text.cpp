@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -32,6 +33,20 @@ void SoftMapped16(const char* from, char* to) {
 }
 #endif
 
+// Eight bytes from `from` upper-cased to `to`: a byte's high bit is set
+// past 'a' - 1 and past 'z' by the additions, which carry into no other
+// byte as they add to seven bits.
+void UpperCase8(const char* from, char* to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t small = (low + (0x80 - 'a') * kOnes) & ~(low + (0x80 - 'z' - 1) * kOnes) & ~word & kHigh;
+  word -= small >> 2;
+  std::memcpy(to, &word, sizeof word);
+}
+
 }  // namespace
 
 std::string Cut(std::string_view text, std::size_t max) {
@@ -62,9 +77,19 @@ std::string UpperCase(std::string_view text) {
 }
 
 void AssignUpperCase(std::string& out, std::string_view text) {
-  out.assign(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  const std::size_t n = text.size();
+  out.resize(n);
+  char* to = out.data();
+  // Upper-casing a byte twice upper-cases it once: the last eight are done
+  // whole, over the ones before them, rather than one by one.
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) UpperCase8(text.data() + i, to + i);
+    UpperCase8(text.data() + n - 8, to + n - 8);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
   }
 }
 

@@ -57,6 +57,20 @@ TEST(UpperCase, ChangesOnlyAsciiLetters) {
   }
 }
 
+// Eight bytes are taken at a time: every length, with a letter of either
+// case and a byte around them at every place, over a longer text before.
+TEST(UpperCase, AssignsEveryLengthIntoUsedRoom) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "az`{AZ@[\xE1\x9A"[(n + i) % 10];
+    std::string expected = text;
+    for (char& c : expected) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+    std::string out = "an older and longer value";
+    AssignUpperCase(out, text);
+    EXPECT_EQ(out, expected) << n;
+  }
+}
+
 TEST(TrimSpaces, TrimsBothSidesButNeverEmptiesAText) {
   const std::pair<std::string, std::string> cases[] = {
       {"  ab  ", "ab"}, {" a b ", "a b"}, {"ab", "ab"}, {"", ""},
