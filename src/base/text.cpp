@@ -21,15 +21,15 @@ unsigned char SoftMapped(unsigned char b) {
 }
 
 #if defined(FILEROLL_TEXT_SSE2)
-// Sixteen bytes from `from` mapped to `to`.
-void SoftMapped16(const char* from, char* to) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i en = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kSoftEn)));
-  const __m128i er = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kSoftEr)));
-  const __m128i kept = _mm_andnot_si128(_mm_or_si128(en, er), bytes);
+// Sixteen bytes at `bytes` mapped in place.
+void SoftMapped16(char* bytes) {
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i en = _mm_cmpeq_epi8(text, _mm_set1_epi8(static_cast<char>(kSoftEn)));
+  const __m128i er = _mm_cmpeq_epi8(text, _mm_set1_epi8(static_cast<char>(kSoftEr)));
+  const __m128i kept = _mm_andnot_si128(_mm_or_si128(en, er), text);
   const __m128i mapped =
       _mm_or_si128(_mm_and_si128(en, _mm_set1_epi8('H')), _mm_and_si128(er, _mm_set1_epi8('p')));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(kept, mapped));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_or_si128(kept, mapped));
 }
 #endif
 
@@ -217,29 +217,22 @@ std::string_view ExtensionOf(std::string_view name) {
 }
 
 void MapSoftChars(std::string& text, std::size_t from) {
-  // Without branches, and with the bytes and their count held apart from
-  // the string (a char written could otherwise be its length), the compiler
-  // handles many bytes at a time.
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = from; i < size; ++i) bytes[i] = SoftMapped(bytes[i]);
-}
-
-void AppendSoftMapped(std::string& out, std::string_view text) {
-  const std::size_t at = out.size();
-  const std::size_t n = text.size();
-  out.resize(at + n);
-  char* to = out.data() + at;
+  char* bytes = text.data() + from;
+  const std::size_t n = text.size() - from;
 #if defined(FILEROLL_TEXT_SSE2)
   // Mapping a byte twice maps it once: the last sixteen are done whole,
   // over the ones before them, rather than one by one.
   if (n >= 16) {
-    for (std::size_t i = 0; i + 16 < n; i += 16) SoftMapped16(text.data() + i, to + i);
-    SoftMapped16(text.data() + n - 16, to + n - 16);
+    for (std::size_t i = 0; i + 16 < n; i += 16) SoftMapped16(bytes + i);
+    SoftMapped16(bytes + n - 16);
     return;
   }
 #endif
-  for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(SoftMapped(static_cast<unsigned char>(text[i])));
+  // Without branches, and with the bytes and their count held apart from
+  // the string (a char written could otherwise be its length), the compiler
+  // handles many bytes at a time.
+  auto* unsignedBytes = reinterpret_cast<unsigned char*>(bytes);
+  for (std::size_t i = 0; i < n; ++i) unsignedBytes[i] = SoftMapped(unsignedBytes[i]);
 }
 
 void BlankControlBytes(std::string& text) {

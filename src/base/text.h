@@ -102,10 +102,6 @@ std::string_view ExtensionOf(std::string_view name);
 // in the whole text or from position `from` on.
 void MapSoftChars(std::string& text, std::size_t from = 0);
 
-// Appends `text` to `out` mapped as MapSoftChars maps it, in one pass over
-// its bytes.
-void AppendSoftMapped(std::string& out, std::string_view text);
-
 // Replaces every control byte (below 0x20) but TAB, which the report shows
 // as a character of its own, by a blank. For the texts of TICs and the
 // names on disk: in the report such a byte could end a line early, and in

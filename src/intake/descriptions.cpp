@@ -26,11 +26,9 @@ bool HasKeyword(std::string_view line, std::string_view keyword, std::size_t win
 void PackValue(std::string& packed, std::string_view line, std::size_t start, bool mapSoftChars) {
   const std::string_view value = TrimmedSpaces(RestAt(line, start));
   packed.push_back(static_cast<char>(value.size()));
-  if (mapSoftChars) {
-    AppendSoftMapped(packed, value);
-  } else {
-    packed += value;
-  }
+  const std::size_t at = packed.size();
+  packed += value;
+  if (mapSoftChars) MapSoftChars(packed, at);
 }
 
 }  // namespace

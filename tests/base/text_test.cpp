@@ -183,17 +183,18 @@ TEST(MapSoftChars, ReplacesCyrillicEnAndErOnly) {
   EXPECT_EQ(plain, "\x80\xFF plain");
 }
 
-// Every length up to a few of the sixteen-byte steps, each soft character
-// at every place: as MapSoftChars maps the text in place.
-TEST(MapSoftChars, AppendedAsMappedInPlaceAtEveryLength) {
+// Sixteen bytes are mapped at a time: every length up to a few such
+// steps, each soft character at every place, and the bytes before `from`
+// (a packed line's length may be either byte) kept.
+TEST(MapSoftChars, MapsEveryLengthFromWhereItIsAsked) {
   for (std::size_t n = 0; n <= 50; ++n) {
     std::string text;
     for (std::size_t i = 0; i < n; ++i) text += "\x8D" "a\xE0\x8C\xE1H"[(n + i) % 6];
-    std::string mapped = text;
-    MapSoftChars(mapped);
-    std::string appended = "kept\x8D";
-    AppendSoftMapped(appended, text);
-    EXPECT_EQ(appended, "kept\x8D" + mapped) << n;
+    std::string expected = "\xE0\x8D";
+    for (const char c : text) expected += c == '\x8D' ? 'H' : c == '\xE0' ? 'p' : c;
+    std::string mapped = "\xE0\x8D" + text;
+    MapSoftChars(mapped, 2);
+    EXPECT_EQ(mapped, expected) << n;
   }
 }
 
