@@ -59,8 +59,9 @@ class FolderLookup {
 
  private:
   // The listed name that `name` stands for: itself when listed (then
-  // `exactListed`), else the byte-wise smallest listed name equal to it
-  // ignoring case. Takes the listing at the first call.
+  // `exactListed`, and `listed` is left empty), else the byte-wise smallest
+  // listed name equal to it ignoring case. Takes the listing at the first
+  // call.
   Status Resolve(const std::string& name, std::optional<std::string>* listed, bool* exactListed);
   // Takes the listing once, whichever thread comes first; its status.
   Status Listed();
