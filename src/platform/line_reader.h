@@ -129,6 +129,9 @@ class LineReader {
   template <typename Take>
   void ForEach(Take take) {
     for (;;) {
+      // With no line begun, the next bytes are read here: a file's first
+      // line and its end then take no detour through NextAcross.
+      if (place_.pos == end_ && !Fill()) return;
       Place place = place_;
       std::string_view line;
       while (InBuffer(place, line)) take(line);

@@ -144,6 +144,13 @@ TEST(LineReader, AFailedReadEndsTheLinesWithItsStatus) {
     EXPECT_FALSE(reader.status().ok()) << failAt;
     EXPECT_EQ(reader.status().message(), "memory: Input/output error");
     EXPECT_LE(lines.size(), 1u) << failAt;
+
+    testing::StringFile again(bytes, 65536, failAt);
+    LineReader each(again);
+    Lines taken;
+    each.ForEach([&taken](std::string_view line) { taken.emplace_back(line); });
+    EXPECT_EQ(each.status().message(), "memory: Input/output error") << failAt;
+    EXPECT_EQ(taken, lines) << failAt;
   }
 }
 
