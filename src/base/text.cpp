@@ -1,8 +1,53 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define FILEROLL_TEXT_SSE2 1
+#endif
 
 namespace fileroll {
+
+namespace {
+
+constexpr unsigned char kSoftEn = 0x8D;
+constexpr unsigned char kSoftEr = 0xE0;
+
+unsigned char SoftMapped(unsigned char b) {
+  return b == kSoftEn ? static_cast<unsigned char>('H') : b == kSoftEr ? static_cast<unsigned char>('p') : b;
+}
+
+#if defined(FILEROLL_TEXT_SSE2)
+// Sixteen bytes at `bytes` mapped in place.
+void SoftMapped16(char* bytes) {
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i en = _mm_cmpeq_epi8(text, _mm_set1_epi8(static_cast<char>(kSoftEn)));
+  const __m128i er = _mm_cmpeq_epi8(text, _mm_set1_epi8(static_cast<char>(kSoftEr)));
+  const __m128i kept = _mm_andnot_si128(_mm_or_si128(en, er), text);
+  const __m128i mapped =
+      _mm_or_si128(_mm_and_si128(en, _mm_set1_epi8('H')), _mm_and_si128(er, _mm_set1_epi8('p')));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_or_si128(kept, mapped));
+}
+#endif
+
+// Eight bytes from `from` upper-cased to `to`: a byte's high bit is set
+// past 'a' - 1 and past 'z' by the additions, which carry into no other
+// byte as they add to seven bits.
+void UpperCase8(const char* from, char* to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  const std::uint64_t low = word & ~kHigh;
+  const std::uint64_t small = (low + (0x80 - 'a') * kOnes) & ~(low + (0x80 - 'z' - 1) * kOnes) & ~word & kHigh;
+  word -= small >> 2;
+  std::memcpy(to, &word, sizeof word);
+}
+
+}  // namespace
 
 std::string Cut(std::string_view text, std::size_t max) {
   return std::string(text.substr(0, max));
@@ -32,9 +77,19 @@ std::string UpperCase(std::string_view text) {
 }
 
 void AssignUpperCase(std::string& out, std::string_view text) {
-  out.assign(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  const std::size_t n = text.size();
+  out.resize(n);
+  char* to = out.data();
+  // Upper-casing a byte twice upper-cases it once: the last eight are done
+  // whole, over the ones before them, rather than one by one.
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) UpperCase8(text.data() + i, to + i);
+    UpperCase8(text.data() + n - 8, to + n - 8);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
   }
 }
 
@@ -162,15 +217,22 @@ std::string_view ExtensionOf(std::string_view name) {
 }
 
 void MapSoftChars(std::string& text, std::size_t from) {
+  char* bytes = text.data() + from;
+  const std::size_t n = text.size() - from;
+#if defined(FILEROLL_TEXT_SSE2)
+  // Mapping a byte twice maps it once: the last sixteen are done whole,
+  // over the ones before them, rather than one by one.
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) SoftMapped16(bytes + i);
+    SoftMapped16(bytes + n - 16);
+    return;
+  }
+#endif
   // Without branches, and with the bytes and their count held apart from
   // the string (a char written could otherwise be its length), the compiler
   // handles many bytes at a time.
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = from; i < size; ++i) {
-    const unsigned char b = bytes[i];
-    bytes[i] = b == 0x8D ? static_cast<unsigned char>('H') : b == 0xE0 ? static_cast<unsigned char>('p') : b;
-  }
+  auto* unsignedBytes = reinterpret_cast<unsigned char*>(bytes);
+  for (std::size_t i = 0; i < n; ++i) unsignedBytes[i] = SoftMapped(unsignedBytes[i]);
 }
 
 void BlankControlBytes(std::string& text) {

@@ -64,7 +64,8 @@ inline char SecondKeyLetter(std::string_view line) {
 std::string_view RestAt(std::string_view text, std::size_t at);
 
 std::string UpperCase(std::string_view text);
-// Upper-cases `text` into `out`, using the room `out` has.
+// Upper-cases `text` into `out`, using the room `out` has; `text` must not
+// lie in `out`.
 void AssignUpperCase(std::string& out, std::string_view text);
 
 // Trims spaces on both sides but never empties a non-empty text: all spaces

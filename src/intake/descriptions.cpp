@@ -39,16 +39,16 @@ void DescriptionLines::Clear() {
 }
 
 void DescriptionLines::TakeKeyed(std::string_view line) {
-  if (useLongDesc_ && HasKeyword(line, "LDESC", 6)) {
-    PackValue(long_, line, 6, mapSoftChars_);
-  } else if (long_.empty() && HasKeyword(line, "DESC", 5)) {
-    PackValue(short_, line, 5, mapSoftChars_);
+  if (useLongDesc_ && HasKeyword(line, kLongDescKey, kLongDescKey.size() + 1)) {
+    PackValue(long_, line, kLongDescKey.size() + 1, mapSoftChars_);
+  } else if (long_.empty() && HasKeyword(line, kDescKey, kDescKey.size() + 1)) {
+    PackValue(short_, line, kDescKey.size() + 1, mapSoftChars_);
   }
 }
 
 void TakeAddressLine(TicAddresses& addresses, std::string_view line) {
-  std::string* value = FirstWordIs(line, "ORIGIN") ? &addresses.origin
-                       : FirstWordIs(line, "FROM") ? &addresses.from
+  std::string* value = FirstWordIs(line, kOriginKey) ? &addresses.origin
+                       : FirstWordIs(line, kFromKey) ? &addresses.from
                                                    : nullptr;
   if (value != nullptr) *value = FirstWord(ValueAfterFirstWord(line)).text;
 }

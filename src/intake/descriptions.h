@@ -12,6 +12,12 @@
 
 namespace fileroll {
 
+// The keywords of the TIC lines read here: each the first word of its line.
+inline constexpr std::string_view kLongDescKey = "LDESC";
+inline constexpr std::string_view kDescKey = "DESC";
+inline constexpr std::string_view kOriginKey = "ORIGIN";
+inline constexpr std::string_view kFromKey = "FROM";
+
 // Gathers a TIC's description lines as its lines go by: the LDESC lines when
 // there are any and they are wanted, otherwise the DESC lines, as a first
 // pass for LDESC and a second for DESC would give. The chosen lines come out

@@ -1,6 +1,7 @@
 #include "intake/tic_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -55,6 +56,56 @@ struct TicBatch {
   }
 };
 
+// The keywords of the TIC lines read here (and those of descriptions.h).
+constexpr std::string_view kAreaKey = "AREA";
+constexpr std::string_view kFileKey = "FILE";
+constexpr std::string_view kSizeKey = "SIZE";
+constexpr std::string_view kLfileKey = "LFILE";
+constexpr std::string_view kFullnameKey = "FULLNAME";
+
+// The first two letters of the keys a scan reads, as KeyLetter and
+// SecondKeyLetter give them of a line that holds one: a line that starts
+// with none of them, as most of a TIC's lines do (Path, Seenby, Crc, ...),
+// is passed over at one test.
+class KeyStarts {
+ public:
+  KeyStarts(bool describe, bool longDesc, bool addresses, bool longNames) {
+    for (const std::string_view key : {kAreaKey, kFileKey, kSizeKey}) Add(key);
+    if (describe) Add(kDescKey);
+    if (describe && longDesc) Add(kLongDescKey);
+    for (const std::string_view key : {kOriginKey, kFromKey}) {
+      if (addresses) Add(key);
+    }
+    for (const std::string_view key : {kLfileKey, kFullnameKey}) {
+      if (longNames) Add(key);
+    }
+    // Their keywords stand after any number of blanks.
+    anyBlanks_ = addresses || longNames;
+  }
+  bool MayHoldKey(std::string_view line) const {
+    const std::size_t at = !line.empty() && line[0] == ' ' ? 1 : 0;
+    if (line.size() < at + 2) return false;
+    if (anyBlanks_ && at == 1 && line[1] == ' ') return true;
+    return (seconds_[LetterOf(line[at])] >> LetterOf(line[at + 1]) & 1) != 0;
+  }
+
+ private:
+  // A letter's place in the alphabet, either case; 26 for any other byte.
+  static constexpr std::size_t kNoLetter = 26;
+  static constexpr std::array<std::uint8_t, 256> kLetters = [] {
+    std::array<std::uint8_t, 256> letters{};
+    letters.fill(kNoLetter);
+    for (std::uint8_t i = 0; i < 26; ++i) letters['A' + i] = letters['a' + i] = i;
+    return letters;
+  }();
+  static std::size_t LetterOf(char c) { return kLetters[static_cast<unsigned char>(c)]; }
+  void Add(std::string_view key) { seconds_[LetterOf(key[0])] |= std::uint32_t{1} << LetterOf(key[1]); }
+
+  // For each first letter, its second ones; none after no letter.
+  std::array<std::uint32_t, kNoLetter + 1> seconds_{};
+  bool anyBlanks_ = false;
+};
+
 // What reading TICs needs. It only reads from the folders, so that several
 // threads may read TICs at once.
 struct TicReader {
@@ -63,6 +114,10 @@ struct TicReader {
   bool describe;   // the view shows descriptions
   bool addresses;  // a report shows the TIC's Origin and From
   const Settings& settings;
+  // Each TIC's file is looked up right after its lines (one thread), not
+  // after the lines of its whole batch.
+  bool inTurn;
+  KeyStarts keys;
 };
 
 // What one scan keeps across its TICs: each support file is read once.
@@ -82,6 +137,18 @@ std::string_view BaseNameOf(std::string_view listedName) {
   return listedName.substr(0, std::min(listedName.size(), kMaxText) - 4);
 }
 
+// Takes a line of a TIC that may hold one of the keys the scan reads. Kept
+// out of the loop over the lines, which then holds its place in registers.
+void TakeKeyLine(const TicReader& reader, std::string_view line, DescriptionLines& lines, TicRead& read) {
+  const bool hadFile = read.fields.haveFile;
+  ApplyTicLine(read.fields, line);
+  // The rest of the TIC is read while the memory looks the file up.
+  if (reader.inTurn && !hadFile && read.fields.haveFile) reader.files.Expect(read.fields.fileName);
+  if (reader.settings.longNames) ApplyCaseKeptLine(read.fields, line);
+  if (reader.describe) lines.Take(line);
+  if (reader.addresses) TakeAddressLine(read.fields.addresses, line);
+}
+
 // Reads the TIC's AREA, FILE and SIZE lines and, when the reports show them,
 // its description lines and addresses, its record put after the batch's
 // others. `lines` are the batch's, their room used again from TIC to TIC. A
@@ -93,18 +160,10 @@ Status ReadTicLines(const TicReader& reader, const std::string& name, Descriptio
   if (opened.IsAbsent()) return Status::Ok();
   FILEROLL_TRY(opened);
   lines.Clear();
-  const bool longNames = reader.settings.longNames;
   LineReader lineReader(*file);
-  std::string_view line;
-  while (lineReader.Next(line)) {
-    const bool hadFile = read.fields.haveFile;
-    ApplyTicLine(read.fields, line);
-    // The rest of the TIC is read while the memory looks the file up.
-    if (!hadFile && read.fields.haveFile) reader.files.Expect(read.fields.fileName);
-    if (longNames) ApplyCaseKeptLine(read.fields, line);
-    if (reader.describe) lines.Take(line);
-    if (reader.addresses) TakeAddressLine(read.fields.addresses, line);
-  }
+  lineReader.ForEach([&](std::string_view line) {
+    if (reader.keys.MayHoldKey(line)) TakeKeyLine(reader, line, lines, read);
+  });
   FILEROLL_TRY(lineReader.status());
   read.recordAt = batch.records.size();
   if (reader.addresses) PackAddresses(read.fields.addresses, batch.records);
@@ -140,14 +199,41 @@ Status OwnNameLength(const TicReader& reader, const TicFields& fields, std::opti
   return Status::Ok();
 }
 
+// Whether the TIC read names an area and a file: only then is the file
+// looked up.
+bool AnnouncesFile(const TicRead& read) {
+  return read.status.ok() && read.fields.haveArea && read.fields.haveFile;
+}
+
+// The name the TIC's file is looked up by first.
+std::string_view FirstLookedUp(const TicReader& reader, const TicFields& fields) {
+  return reader.settings.longNames ? OwnFileName(fields) : std::string_view(fields.fileName);
+}
+
+// The length of the file a TIC read names (see AnnouncesFile).
+void MeasureTic(const TicReader& reader, TicRead& read) {
+  read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
+                                          : AnnouncedLength(reader, read.fields.fileName, &read.length);
+}
+
+// The lengths of the files that TICs read one after the other name. The
+// look-up of a file in a large folder waits for two reads of memory at
+// random (its slot, then the name there); both are asked for while the
+// files before it are measured.
+void MeasureBatch(const TicReader& reader, std::vector<TicRead>& reads) {
+  const auto named = [&](std::size_t i) { return i < reads.size() && AnnouncesFile(reads[i]); };
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (named(i + 2)) reader.files.Expect(FirstLookedUp(reader, reads[i + 2].fields));
+    if (named(i + 1)) reader.files.ExpectListed(FirstLookedUp(reader, reads[i + 1].fields));
+    if (named(i)) MeasureTic(reader, reads[i]);
+  }
+}
+
 // The TIC's lines and, when it names an area and a file, that file's length.
 void ReadTic(const TicReader& reader, const std::string& name, DescriptionLines& lines, TicBatch& batch,
              TicRead& read) {
   read.status = ReadTicLines(reader, name, lines, batch, read);
-  if (read.status.ok() && read.fields.haveArea && read.fields.haveFile) {
-    read.status = reader.settings.longNames ? OwnNameLength(reader, read.fields, &read.length, &read.shown)
-                                            : AnnouncedLength(reader, read.fields.fileName, &read.length);
-  }
+  if (AnnouncesFile(read)) MeasureTic(reader, read);
 }
 
 // Recorded earlier in this run, for a TIC of the same base name.
@@ -230,8 +316,10 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& tic
         batch.reads.resize(end(k) - first(k));
         if (reader.describe || reader.addresses) batch.records.reserve(batch.reads.size() * kRecordRoomPerTic);
         for (std::size_t j = first(k); j < end(k); ++j) {
-          ReadTic(reader, std::string(tics[j]), lines, batch, batch.reads[j - first(k)]);
+          TicRead& read = batch.reads[j - first(k)];
+          read.status = ReadTicLines(reader, std::string(tics[j]), lines, batch, read);
         }
+        MeasureBatch(reader, batch.reads);
       },
       [&](std::size_t k, TicBatch& batch) {
         for (std::size_t j = first(k); j < end(k); ++j) {
@@ -274,7 +362,7 @@ void ApplyTicKeyLine(TicFields& fields, std::string_view line, char lead) {
   // of the upper-cased line; only the ones used are upper-cased.
   // The first word starts with the key letter, so only one keyword can be
   // it.
-  const std::string_view keyword = lead == 'A' ? "AREA" : lead == 'F' ? "FILE" : "SIZE";
+  const std::string_view keyword = lead == 'A' ? kAreaKey : lead == 'F' ? kFileKey : kSizeKey;
   if (!FirstWordIs(line.substr(0, 5), keyword)) return;
   // The value is upper-cased straight into its field: no string is made
   // for the word on the way.
@@ -293,11 +381,11 @@ void ApplyTicKeyLine(TicFields& fields, std::string_view line, char lead) {
 
 void ApplyCaseKeptLine(TicFields& fields, std::string_view line) {
   // A line reads at most 255 characters, so every value stays within them.
-  if (FirstWordIs(line, "LFILE")) {
+  if (FirstWordIs(line, kLfileKey)) {
     fields.lfile = ValueAfterFirstWord(line);
-  } else if (FirstWordIs(line, "FULLNAME")) {
+  } else if (FirstWordIs(line, kFullnameKey)) {
     fields.fullname = ValueAfterFirstWord(line);
-  } else if (FirstWordIs(line.substr(0, 5), "FILE")) {
+  } else if (FirstWordIs(line.substr(0, 5), kFileKey)) {
     fields.fileWhole = StrippedSpaces(RestAt(line, 5));
   }
 }
@@ -365,7 +453,13 @@ Status ScanTics(const RunContext& ctx, ScanFolders folders, const PackedNames& n
   if (addresses) descriptions.KeepAddresses();
   Scan scan{ctx, seen, entries, descriptions, describe || addresses,
             HiddenAreas(*ctx.env, ctx.SupportFile(kHiddenAreasFileName)), ScanTally()};
-  const TicReader reader{folders.tics, folders.files, describe, addresses, ctx.settings};
+  const TicReader reader{folders.tics,
+                         folders.files,
+                         describe,
+                         addresses,
+                         ctx.settings,
+                         ctx.readers <= 1,
+                         KeyStarts(describe, ctx.settings.useLongDesc, addresses, ctx.settings.longNames)};
   // The fresh names in the order they are read, back to back: picked at
   // random from the listing they would each cost the scan a wait for the
   // memory.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/beside.h"
 #include "base/prefetch.h"
@@ -47,8 +48,24 @@ std::uint16_t TagOf(std::uint64_t hash) { return static_cast<std::uint16_t>(hash
 
 bool IsPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  // A loop of its own: find_first_of runs a search of the set for every
-  // byte of the name, and every TIC's file name passes here.
+  // Every TIC's file name passes here: eight bytes are told at once, the
+  // last eight whole, over the ones before them. A word holds a zero byte
+  // exactly when the subtraction borrows into the top of one of its bytes
+  // that was clear.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const auto anyZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+  const auto separates = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    return (anyZero(word) | anyZero(word ^ (kOnes * '/')) | anyZero(word ^ (kOnes * '\\'))) != 0;
+  };
+  if (name.size() >= 8) {
+    for (std::size_t at = 0; at + 8 < name.size(); at += 8) {
+      if (separates(at)) return false;
+    }
+    return !separates(name.size() - 8);
+  }
   const auto separating = [](char c) { return c == '/' || c == '\\' || c == '\0'; };
   return std::none_of(name.begin(), name.end(), separating);
 }
@@ -105,6 +122,19 @@ void FolderLookup::Expect(std::string_view name) const {
   Prefetch(&slots_[FoldedHash(name) & (slots_.size() - 1)]);
 }
 
+void FolderLookup::ExpectListed(std::string_view name) const {
+  if (!Indexed()) return;
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t hash = FoldedHash(name);
+  const std::uint16_t tag = TagOf(hash);
+  for (std::size_t at = hash & mask; slots_[at].length != 0; at = (at + 1) & mask) {
+    if (slots_[at].tag == tag && slots_[at].length == name.size()) {
+      Prefetch(names_.bytes().data() + slots_[at].start);
+      return;
+    }
+  }
+}
+
 Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>* listed,
                              bool* exactListed) {
   *exactListed = false;
@@ -122,7 +152,6 @@ Status FolderLookup::Resolve(const std::string& name, std::optional<std::string>
     // Most names are listed as they are asked for: told at once.
     if (candidate == name) {
       *exactListed = true;
-      *listed = name;
       return Status::Ok();
     }
     if (!EqualFolded(candidate, name)) continue;

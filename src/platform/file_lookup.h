@@ -53,11 +53,15 @@ class FolderLookup {
   // its first slot is asked of the memory ahead, so that Length waits less
   // for it in a table of megabytes.
   void Expect(std::string_view name) const;
+  // A second hint, once Expect's slot has had time to come: the listed name
+  // that Length is to compare with `name` is asked of the memory too.
+  void ExpectListed(std::string_view name) const;
 
  private:
   // The listed name that `name` stands for: itself when listed (then
-  // `exactListed`), else the byte-wise smallest listed name equal to it
-  // ignoring case. Takes the listing at the first call.
+  // `exactListed`, and `listed` is left empty), else the byte-wise smallest
+  // listed name equal to it ignoring case. Takes the listing at the first
+  // call.
   Status Resolve(const std::string& name, std::optional<std::string>* listed, bool* exactListed);
   // Takes the listing once, whichever thread comes first; its status.
   Status Listed();

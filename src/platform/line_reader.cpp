@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/format.h"
@@ -19,19 +20,22 @@ LineReader::LineReader(SequentialFile& file, EndMark mark, std::size_t maxLine)
       // A file shorter than the buffer gets a buffer one byte longer than it,
       // so that one short read finds its end: a TIC then costs no 64 KiB.
       size_(file.Length() > 0 ? std::min(kBufferSize, static_cast<std::size_t>(file.Length()) + 1) : kBufferSize),
-      heap_(size_ > kInlineSize ? std::make_unique_for_overwrite<char[]>(size_) : nullptr),
+      heap_(size_ > kInlineSize ? std::make_unique_for_overwrite<char[]>(size_ + kStopBlock) : nullptr),
       buffer_(heap_ != nullptr ? heap_.get() : inline_) {}
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
-  pos_ = 0;
+  place_.pos = 0;
   end_ = 0;
+  Untell();
   status_ = file_.Read(buffer_, size_, &end_);
   if (!status_.ok()) {
     atEnd_ = true;
     end_ = 0;
     return false;
   }
+  // A block that runs past the bytes read reads these, not bytes never set.
+  std::memset(buffer_ + end_, 0, kStopBlock);
   read_ += static_cast<std::int64_t>(end_);
   // A short read that reaches the length the file had when it was opened is
   // its end: a TIC then takes one read, not a second one that returns 0.
@@ -42,9 +46,11 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::NextAcross(std::string_view& line) {
+  // It moves on from where InBuffer stopped, by other means.
+  Untell();
   // The line's kept bytes are [start, start + kept) of the buffer until the
   // buffer runs out under it; from then on they are gathered in spill_.
-  std::size_t start = pos_;
+  std::size_t start = place_.pos;
   std::size_t kept = 0;
   bool spilled = false;
   bool any = false;
@@ -52,7 +58,7 @@ bool LineReader::NextAcross(std::string_view& line) {
     return spilled ? std::string_view(spill_) : std::string_view(buffer_ + start, kept);
   };
   for (;;) {
-    if (pos_ == end_) {
+    if (place_.pos == end_) {
       if (!spilled) {
         spill_.assign(buffer_ + start, kept);
         spilled = true;
@@ -62,14 +68,14 @@ bool LineReader::NextAcross(std::string_view& line) {
         return any && status_.ok();
       }
     }
-    if (skipLf_) {
-      skipLf_ = false;
-      if (buffer_[pos_] == '\n') {
-        start = ++pos_;
+    if (place_.skipLf) {
+      place_.skipLf = false;
+      if (buffer_[place_.pos] == '\n') {
+        start = ++place_.pos;
         continue;
       }
     }
-    const char* begin = buffer_ + pos_;
+    const char* begin = buffer_ + place_.pos;
     const char* stop = buffer_ + end_;
     const char* hit = FirstLineStop(begin, stop);
     const std::size_t n = static_cast<std::size_t>(hit - begin);
@@ -82,17 +88,18 @@ bool LineReader::NextAcross(std::string_view& line) {
       } else {
         kept += take;
       }
-      pos_ += n;
+      place_.pos += n;
     }
     if (hit == stop) continue;
     line = view();
     if (*hit == kEndOfFileMark && mark_ == EndMark::kEndsFile) {
       atEnd_ = true;
-      end_ = pos_;
+      end_ = place_.pos;
+      Untell();
       return any;
     }
-    ++pos_;
-    skipLf_ = *hit == '\r';
+    ++place_.pos;
+    place_.skipLf = *hit == '\r';
     return true;
   }
 }

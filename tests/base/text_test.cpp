@@ -57,6 +57,20 @@ TEST(UpperCase, ChangesOnlyAsciiLetters) {
   }
 }
 
+// Eight bytes are taken at a time: every length, with a letter of either
+// case and a byte around them at every place, over a longer text before.
+TEST(UpperCase, AssignsEveryLengthIntoUsedRoom) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "az`{AZ@[\xE1\x9A"[(n + i) % 10];
+    std::string expected = text;
+    for (char& c : expected) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+    std::string out = "an older and longer value";
+    AssignUpperCase(out, text);
+    EXPECT_EQ(out, expected) << n;
+  }
+}
+
 TEST(TrimSpaces, TrimsBothSidesButNeverEmptiesAText) {
   const std::pair<std::string, std::string> cases[] = {
       {"  ab  ", "ab"}, {" a b ", "a b"}, {"ab", "ab"}, {"", ""},
@@ -167,6 +181,21 @@ TEST(MapSoftChars, ReplacesCyrillicEnAndErOnly) {
   std::string plain = "\x80\xFF plain";
   MapSoftChars(plain);
   EXPECT_EQ(plain, "\x80\xFF plain");
+}
+
+// Sixteen bytes are mapped at a time: every length up to a few such
+// steps, each soft character at every place, and the bytes before `from`
+// (a packed line's length may be either byte) kept.
+TEST(MapSoftChars, MapsEveryLengthFromWhereItIsAsked) {
+  for (std::size_t n = 0; n <= 50; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "\x8D" "a\xE0\x8C\xE1H"[(n + i) % 6];
+    std::string expected = "\xE0\x8D";
+    for (const char c : text) expected += c == '\x8D' ? 'H' : c == '\xE0' ? 'p' : c;
+    std::string mapped = "\xE0\x8D" + text;
+    MapSoftChars(mapped, 2);
+    EXPECT_EQ(mapped, expected) << n;
+  }
 }
 
 TEST(CompareBytes, ComparesUnsignedBytesShorterPrefixFirst) {

@@ -20,6 +20,18 @@ TEST(FolderLookup, OnlyANameOfOneEntryOfTheFolderIsPlain) {
       {"sub\\FILE.ZIP", false},    {"/etc", false},    {std::string("FILE\0.ZIP", 9), false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPlainName(c.name), c.plain) << c.name;
+  // Eight bytes are told at a time: each separating byte at every place of
+  // names of every length up to a few words.
+  for (std::size_t n = 1; n <= 20; ++n) {
+    for (std::size_t at = 0; at < n; ++at) {
+      for (const char separator : {'/', '\\', '\0'}) {
+        std::string name(n, 'a' + static_cast<char>(n % 26));
+        name[at] = separator;
+        EXPECT_FALSE(IsPlainName(name)) << n << " at " << at;
+      }
+    }
+    EXPECT_TRUE(IsPlainName(std::string(n, '.') + "x")) << n;
+  }
 }
 
 }  // namespace

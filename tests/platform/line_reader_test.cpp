@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "test_support.h"
 
@@ -48,6 +49,47 @@ TEST(LineReader, FindsALineEndAtEveryPlaceOfALine) {
     for (std::size_t i = 0; i < n; ++i) text += "x\x8D\x8A\x9A"[i % 4];
     for (const char* end : {"\r\n", "\r", "\n"}) EXPECT_EQ(LinesOf(text + end + "y"), (Lines{text, "y"})) << n;
     EXPECT_EQ(LinesOf(text + "\x1A" "y"), n == 0 ? Lines{} : Lines{text}) << n;
+  }
+}
+
+// Lines of every length from 0 to 140 with every line end, one after the
+// other, so that their ends fall at every place of the 64-byte blocks the
+// reader tells its stops in, across blocks and at a block's last byte.
+TEST(LineReader, FindsEveryLineEndAcrossItsBlocks) {
+  const char* const ends[] = {"\r\n", "\r", "\n"};
+  std::string bytes;
+  Lines expected;
+  for (std::size_t n = 0; n <= 140; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "ab\t\x8D\x8A\x9A\x0B"[(n + i) % 7];
+    bytes += text + ends[n % 3];
+    expected.push_back(text);
+  }
+  for (const std::size_t chunk : {std::size_t{61}, SIZE_MAX}) {
+    EXPECT_EQ(LinesOf(bytes, EndMark::kEndsFile, chunk), expected) << chunk;
+    testing::StringFile file(bytes, chunk);
+    LineReader reader(file);
+    Lines taken;
+    reader.ForEach([&taken](std::string_view line) { taken.emplace_back(line); });
+    EXPECT_TRUE(reader.status().ok());
+    EXPECT_EQ(taken, expected) << chunk;
+  }
+  EXPECT_EQ(LinesOf(bytes.substr(0, 1000) + "\x1A" + bytes), LinesOf(bytes.substr(0, 1000)));
+}
+
+// The stops of a block, one bit each: the same with or without the
+// machine's vector instructions, for every byte at every place.
+TEST(LineReader, TellsTheStopsOfABlockByteByByte) {
+  for (unsigned b = 0; b < 256; ++b) {
+    for (std::size_t at = 0; at < kStopBlock; at += 7) {
+      std::string block(kStopBlock, 'x');
+      block[at] = static_cast<char>(b);
+      block[kStopBlock - 1] = '\n';
+      const std::uint64_t expected =
+          (IsLineStop(static_cast<char>(b)) ? std::uint64_t{1} << at : 0) | std::uint64_t{1} << (kStopBlock - 1);
+      EXPECT_EQ(StopMask(block.data()), expected) << b << " at " << at;
+      EXPECT_EQ(PortableStopMask(block.data()), expected) << b << " at " << at;
+    }
   }
 }
 
@@ -102,6 +144,13 @@ TEST(LineReader, AFailedReadEndsTheLinesWithItsStatus) {
     EXPECT_FALSE(reader.status().ok()) << failAt;
     EXPECT_EQ(reader.status().message(), "memory: Input/output error");
     EXPECT_LE(lines.size(), 1u) << failAt;
+
+    testing::StringFile again(bytes, 65536, failAt);
+    LineReader each(again);
+    Lines taken;
+    each.ForEach([&taken](std::string_view line) { taken.emplace_back(line); });
+    EXPECT_EQ(each.status().message(), "memory: Input/output error") << failAt;
+    EXPECT_EQ(taken, lines) << failAt;
   }
 }
 
