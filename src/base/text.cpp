@@ -46,16 +46,6 @@ void TrimSpaces(std::string& text) {
   text.resize(size);
 }
 
-std::string_view TrimmedSpaces(std::string_view text) {
-  // One character always stays, even a lone blank.
-  std::size_t i = 0;
-  while (i + 1 < text.size() && text[i] == ' ') ++i;
-  text.remove_prefix(i);
-  std::size_t j = text.size();
-  while (j > 1 && text[j - 1] == ' ') --j;
-  return text.substr(0, j);
-}
-
 std::string_view StrippedSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
