@@ -163,11 +163,12 @@ void MapSoftChars(std::string& text, std::size_t from) {
   }
 }
 
-void BlankControlBytes(std::string& text) {
+void BlankControlBytes(std::string& text) { BlankControlBytes(text.data(), text.size()); }
+
+void BlankControlBytes(char* text, std::size_t size) {
   // Without branches and with the count held apart, as in MapSoftChars:
-  // every description line of a report passes here.
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
-  const std::size_t size = text.size();
+  // every description of a report passes here.
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(text);
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char b = bytes[i];
     bytes[i] = b < 0x20 && b != '\t' ? static_cast<unsigned char>(' ') : b;

@@ -106,6 +106,7 @@ void MapSoftChars(std::string& text, std::size_t from = 0);
 // names on disk: in the report such a byte could end a line early, and in
 // a message a 0x01 could pass for a kludge and a NUL end the text.
 void BlankControlBytes(std::string& text);
+void BlankControlBytes(char* bytes, std::size_t size);
 
 // The text as TrimSpaces leaves it. Inline: every piece of a description
 // a report wraps is trimmed.
