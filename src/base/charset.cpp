@@ -239,15 +239,13 @@ std::string_view CutBytes(std::string_view text, std::size_t max, Charset of) {
   return text.substr(0, end);
 }
 
-std::size_t CharacterCount(std::string_view text, Charset of) {
-  if (of != Charset::kUtf8) return text.size();
+std::size_t Utf8CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (const char c : text) count += IsContinuation(c) ? 0 : 1;
   return count;
 }
 
-std::size_t BytesOfCharacters(std::string_view text, std::size_t n, Charset of) {
-  if (of != Charset::kUtf8) return n < text.size() ? n : text.size();
+std::size_t Utf8BytesOfCharacters(std::string_view text, std::size_t n) {
   std::size_t started = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (IsContinuation(text[at])) continue;

@@ -64,11 +64,20 @@ std::string_view CutBytes(std::string_view text, std::size_t max, Charset of);
 // The number of characters in a text of the set `of`: bytes for the 8-bit
 // sets, code points for UTF-8 (the bytes that are not continuation bytes:
 // exact for valid UTF-8, which every UTF-8 text of a report is).
-std::size_t CharacterCount(std::string_view text, Charset of);
+// Inline for the 8-bit sets: every description line of a report is
+// counted and cut so.
+std::size_t Utf8CharacterCount(std::string_view text);
+inline std::size_t CharacterCount(std::string_view text, Charset of) {
+  return of == Charset::kUtf8 ? Utf8CharacterCount(text) : text.size();
+}
 
 // The byte length of the first `n` characters of a text, as CharacterCount
 // counts them: a cut there splits no UTF-8 sequence. The whole text when it
 // is shorter.
-std::size_t BytesOfCharacters(std::string_view text, std::size_t n, Charset of);
+std::size_t Utf8BytesOfCharacters(std::string_view text, std::size_t n);
+inline std::size_t BytesOfCharacters(std::string_view text, std::size_t n, Charset of) {
+  if (of == Charset::kUtf8) return Utf8BytesOfCharacters(text, n);
+  return n < text.size() ? n : text.size();
+}
 
 }  // namespace fileroll

@@ -101,16 +101,6 @@ void TrimSpaces(std::string& text) {
   text.resize(size);
 }
 
-std::string_view TrimmedSpaces(std::string_view text) {
-  // One character always stays, even a lone blank.
-  std::size_t i = 0;
-  while (i + 1 < text.size() && text[i] == ' ') ++i;
-  text.remove_prefix(i);
-  std::size_t j = text.size();
-  while (j > 1 && text[j - 1] == ' ') --j;
-  return text.substr(0, j);
-}
-
 std::string_view StrippedSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -235,11 +225,12 @@ void MapSoftChars(std::string& text, std::size_t from) {
   for (std::size_t i = 0; i < n; ++i) unsignedBytes[i] = SoftMapped(unsignedBytes[i]);
 }
 
-void BlankControlBytes(std::string& text) {
+void BlankControlBytes(std::string& text) { BlankControlBytes(text.data(), text.size()); }
+
+void BlankControlBytes(char* text, std::size_t size) {
   // Without branches and with the count held apart, as in MapSoftChars:
-  // every description line of a report passes here.
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
-  const std::size_t size = text.size();
+  // every description of a report passes here.
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(text);
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char b = bytes[i];
     bytes[i] = b < 0x20 && b != '\t' ? static_cast<unsigned char>(' ') : b;

@@ -107,9 +107,19 @@ void MapSoftChars(std::string& text, std::size_t from = 0);
 // names on disk: in the report such a byte could end a line early, and in
 // a message a 0x01 could pass for a kludge and a NUL end the text.
 void BlankControlBytes(std::string& text);
+void BlankControlBytes(char* bytes, std::size_t size);
 
-// The text as TrimSpaces leaves it.
-std::string_view TrimmedSpaces(std::string_view text);
+// The text as TrimSpaces leaves it. Inline: every piece of a description
+// a report wraps is trimmed.
+inline std::string_view TrimmedSpaces(std::string_view text) {
+  // One character always stays, even a lone blank.
+  std::size_t i = 0;
+  while (i + 1 < text.size() && text[i] == ' ') ++i;
+  text.remove_prefix(i);
+  std::size_t j = text.size();
+  while (j > 1 && text[j - 1] == ' ') --j;
+  return text.substr(0, j);
+}
 
 // The text without spaces on either side; empty when it holds only spaces.
 std::string_view StrippedSpaces(std::string_view text);

@@ -93,6 +93,14 @@ void DescStore::Expect(std::uint64_t ref) const {
   Prefetch(record + length - 1);
 }
 
+std::string_view DescStore::InMemory(std::uint64_t ref) const {
+  if (ref == kNotKept) return {};
+  const std::uint64_t offset = (ref >> kLengthBits) - 1;
+  const std::uint64_t length = ref & kMaxLength;
+  if (length == 0 || offset + length > memory_.size()) return {};
+  return std::string_view(memory_).substr(offset, length);
+}
+
 bool DescStore::Load(std::uint64_t ref, DescList& list) const {
   if (ref == kNotKept) return false;
   const std::uint64_t offset = (ref >> kLengthBits) - 1;

@@ -45,6 +45,13 @@ class DescStore {
   // scratch file was lost).
   bool Load(std::uint64_t ref, DescList& list) const;
 
+  // The record kept under `ref` as it stands in memory, the most of a
+  // large run's, for a reader that walks its lines (ForEachPackedLine with
+  // addresses()) without copying them; empty when it is elsewhere, and Load
+  // then gives its lines.
+  std::string_view InMemory(std::uint64_t ref) const;
+  bool addresses() const { return withAddresses_; }
+
   // A hint that Load is to be asked for `ref` soon: the start of its lines
   // in memory is asked of the memory ahead (the report takes the records in
   // an order of its own, far from the one they were kept in).

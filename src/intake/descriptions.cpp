@@ -74,28 +74,11 @@ void PackAddresses(const TicAddresses& addresses, std::string& packed) {
 void UnpackDescriptions(std::string_view packed, DescList& list, bool withAddresses) {
   std::vector<DescLine>& lines = list.records();
   std::size_t count = 0;
-  const auto add = [&](std::string_view text, bool addresses) {
+  ForEachPackedLine(packed, withAddresses, [&](std::string_view text, bool addresses) {
     if (count == lines.size()) lines.emplace_back();
     lines[count].text.assign(text);
     lines[count++].addresses = addresses;
-  };
-  const auto next = [&packed] {
-    const std::size_t length = static_cast<unsigned char>(packed[0]);
-    const std::string_view text = packed.substr(1, length);
-    packed.remove_prefix(std::min(packed.size(), 1 + length));
-    return text;
-  };
-  TicAddresses addresses;
-  if (withAddresses && packed.size() >= 2) {
-    addresses.origin = next();
-    addresses.from = next();
-  }
-  while (!packed.empty()) add(next(), false);
-  if (count == 0) add(kNoDescription, false);
-  if (withAddresses) {
-    const std::string line = AddressLine(addresses);
-    if (!line.empty()) add(line, true);
-  }
+  });
   lines.resize(count);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/format.h"
 #include "base/status.h"
 #include "base/text.h"
 #include "config/run_context.h"
@@ -72,6 +74,30 @@ void PackAddresses(const TicAddresses& addresses, std::string& packed);
 // starts with PackAddresses, and their AddressLine, when there is one,
 // follows the description lines as a line marked `addresses`.
 void UnpackDescriptions(std::string_view packed, DescList& list, bool withAddresses = false);
+// The lines UnpackDescriptions gives, handed to `line(text, addresses)` one
+// by one as views (into `packed` but for "Description Not Available" and
+// the addresses'), for a reader that keeps them elsewhere.
+template <typename Line>
+void ForEachPackedLine(std::string_view packed, bool withAddresses, Line line) {
+  const auto next = [&packed] {
+    const std::size_t length = static_cast<unsigned char>(packed[0]);
+    const std::string_view text = packed.substr(1, length);
+    packed.remove_prefix(std::min(packed.size(), 1 + length));
+    return text;
+  };
+  TicAddresses addresses;
+  if (withAddresses && packed.size() >= 2) {
+    addresses.origin = next();
+    addresses.from = next();
+  }
+  const bool none = packed.empty();
+  while (!packed.empty()) line(next(), false);
+  if (none) line(kNoDescription, false);
+  if (withAddresses) {
+    const std::string text = AddressLine(addresses);
+    if (!text.empty()) line(std::string_view(text), true);
+  }
+}
 
 // Refills `list` with the LDESC or DESC lines of the TIC `ticName` in the TIC
 // folder `tics`, or with the single line "Description Not Available" (also

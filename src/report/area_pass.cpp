@@ -18,6 +18,18 @@
 
 namespace fileroll {
 
+void EntryLines::Add(std::string_view text, bool addresses) {
+  const std::size_t at = bytes.size();
+  bytes += text;
+  BlankControlBytes(bytes.data() + at, text.size());
+  lines.push_back(Line{at, text.size(), addresses});
+}
+
+void EntryLines::Assign(const DescList& list) {
+  Clear();
+  for (const DescLine& line : list.records()) Add(line.text, line.addresses);
+}
+
 namespace {
 
 // `text` is a line of the entry's, its control bytes blanked (which leaves
@@ -83,6 +95,7 @@ struct PassInputs {
   const AreaDescriptions& areaDescriptions;
   const AreaDescSource& ticAreaDesc;
   const DescriptionHint& expect;
+  const LineSource& lines;
   bool marks;
   const RunContext& quiet;
 };
@@ -143,12 +156,21 @@ void Expect(const PassInputs& in, std::int64_t i, std::int64_t end) {
   if (i + 2 < end) in.expect(EntryAt(in.entries, i + 2));
 }
 
+// The description lines of `entry`, from the pass's LineSource or else its
+// DescriptionSource.
+Status Describe(const PassInputs& in, const FileEntry& entry, EntryLines& lines) {
+  if (in.lines) return in.lines(entry, lines);
+  FILEROLL_TRY(in.describe(entry, lines.whole));
+  lines.Assign(lines.whole);
+  return Status::Ok();
+}
+
 // Writes the entries at positions from `first` up to `end`, the pass
 // standing where the entry before `first` left it.
 // The description of the pass's entry is split in views into `descriptions`,
 // which holds its lines from one call to the next.
 Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end, PassState& s,
-                      DescList& descriptions, ReportFile& out) {
+                      EntryLines& descriptions, ReportFile& out) {
   const Settings& settings = in.ctx.settings;
   const Layout& layout = in.layout;
   const Page page{in.ctx, s, out};
@@ -189,10 +211,8 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
     s.sameArea = true;
     s.notFirst = true;
 
-    FILEROLL_TRY(in.describe(s.entry, descriptions));
-    // Shown without control bytes, as the entry's texts are.
-    for (DescLine& line : descriptions.records()) BlankControlBytes(line.text);
-    StartDescription(in.ctx, s, DescLineAt(descriptions, 0).text);
+    FILEROLL_TRY(Describe(in, s.entry, descriptions));
+    StartDescription(in.ctx, s, descriptions.Text(0));
     if (!settings.cutDesc) SplitDescription(s, layout.descWidth);
 
     s.nameOf = TicTextCharset(s.entry.fileName, settings.reportCharset);
@@ -203,10 +223,10 @@ Status WritePositions(const PassInputs& in, std::int64_t first, std::int64_t end
     CountEntry(s.entry.size, s);
 
     WriteContinuations(page, s, layout.continuationLine);
-    for (std::int64_t k = 1; k < DescCount(descriptions); ++k) {
-      const DescLine& line = DescLineAt(descriptions, k);
+    for (std::size_t k = 1; k < descriptions.lines.size(); ++k) {
+      const EntryLines::Line& line = descriptions.lines[k];
       if (line.addresses && !settings.showTicOrigin) continue;
-      StartDescription(in.ctx, s, line.text);
+      StartDescription(in.ctx, s, descriptions.Text(k));
       if (line.addresses) {
         WriteWholeLine(page, s, layout.continuationLine);
       } else {
@@ -240,7 +260,7 @@ struct Piece {
   Status status;
   std::unique_ptr<ReportFile> made;
   PassState state;
-  DescList lines;
+  EntryLines lines;
 };
 
 // What a stretch of entries, from `first` up to `end`, does to the counters
@@ -370,17 +390,18 @@ Status WritePieces(const PassInputs& in, PassState& s, ReportFile& out) {
 
 Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layout& layout,
                      const DescriptionSource& describe, PassState& s, ReportFile& out,
-                     const AreaDescSource& ticAreaDesc, const DescriptionHint& expect) {
+                     const AreaDescSource& ticAreaDesc, const DescriptionHint& expect,
+                     const LineSource& lines) {
   AreaDescriptions areaDescriptions;
   FILEROLL_TRY(AreaDescriptions::Load(*ctx.env, ctx.SupportFile(kAreaDescFileName), &areaDescriptions));
   RunContext quiet = ctx;
   quiet.settings.showAreaStats = false;
-  const PassInputs in{ctx, entries, layout, describe, areaDescriptions, ticAreaDesc, expect, out.copy().has_value(),
-                      quiet};
-  DescList lines;
+  const PassInputs in{ctx,         entries, layout, describe, areaDescriptions, ticAreaDesc,
+                      expect,      lines,   out.copy().has_value(), quiet};
+  EntryLines described;
   const Status written = ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece
                              ? WritePieces(in, s, out)
-                             : WritePositions(in, 0, FileCount(entries), s, lines, out);
+                             : WritePositions(in, 0, FileCount(entries), s, described, out);
   // Its views would outlive the lines they show.
   s.descPiece = {};
   s.descRemainder = {};

@@ -1,11 +1,13 @@
 // The pieces the framed layouts build their lines from.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "config/settings.h"
 #include "report/pass_state.h"
 #include "report/report_file.h"
@@ -24,6 +26,26 @@ inline std::string LeftAlign(std::string_view text, std::size_t width) {
   std::string out(text);
   if (out.size() < width) out.resize(width, ' ');
   return out;
+}
+
+// The pieces of a CP866 line put together in the room ReportFile::Claim
+// gives; each returns where the next byte goes.
+inline char* Place(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+inline char* Place(char* at, char c) {
+  *at = c;
+  return at + 1;
+}
+// FitText in place: `text` cut to `width` bytes and filled with `fill` to it.
+inline char* PlaceFitted(char* at, std::string_view text, std::size_t width, char fill) {
+  return std::fill_n(Place(at, text.substr(0, width)), width - std::min(text.size(), width), fill);
+}
+// RightAlign(Grouped(size), width) in place: width bytes, more for a
+// longer number (kSizeRoom at most).
+inline constexpr std::size_t kSizeRoom = 32;
+inline char* PlaceSize(char* at, std::int64_t size, std::size_t width) {
+  const std::string grouped = Grouped(size);
+  if (grouped.size() < width) at = std::fill_n(at, width - grouped.size(), ' ');
+  return Place(at, grouped);
 }
 
 // The mark of an area heading that opens a message of a post within the

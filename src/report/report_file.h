@@ -91,6 +91,13 @@ class ReportFile {
   }
   void EndLine() { Write(kLineEnd); }
 
+  // Room for up to `n` bytes of a CP866 line put together in place, then
+  // Claimed with the bytes written: one copy for a line's pieces. Null
+  // where the report's set is not CP866 or nothing more is written; the
+  // pieces then go through the writes above.
+  char* Claim(std::size_t n) { return charset_ == Charset::kCp866 && Open() ? Room(n) : nullptr; }
+  void Claimed(std::size_t n) { Grew(n); }
+
   // Appends a piece's bytes as they are, and its break marks; the piece is
   // left empty (its bytes go to the file without a copy where it can).
   void Splice(ReportFile& piece);

@@ -88,6 +88,15 @@ void FileLine(const Page& p) {
   const char side = p.ctx.borders[kDoubleVertical];
   const PassState& s = p.state;
   ReportFile& out = p.out;
+  if (s.nameOf == Charset::kCp866 && s.descOf == Charset::kCp866) {
+    if (char* const first = out.Claim(kIndent.size() + 6 + kNameField + kSizeRoom + 50 + kLineEnd.size())) {
+      char* at = Place(Place(Place(first, kIndent), side), ' ');
+      at = Place(PlaceFitted(at, NameField(s), kNameField, ' '), ' ');
+      at = Place(PlaceSize(at, s.entry.size, 10), ' ');
+      at = Place(Place(PlaceFitted(at, s.descPiece, 50, ' '), side), kLineEnd);
+      return out.Claimed(static_cast<std::size_t>(at - first));
+    }
+  }
   out.Write(kIndent);
   out.Put(side);
   out.Put(' ');
@@ -115,6 +124,13 @@ void SideLine(const Page& p, std::string_view text, std::size_t width, Charset o
   end[0] = side;
   std::copy(kLineEnd.begin(), kLineEnd.end(), end.data() + 1);
   ReportFile& out = p.out;
+  if (of == Charset::kCp866) {
+    if (char* const first = out.Claim(start.size() + width + end.size())) {
+      char* at = PlaceFitted(Place(first, {start.data(), start.size()}), text, width, ' ');
+      at = Place(at, {end.data(), end.size()});
+      return out.Claimed(static_cast<std::size_t>(at - first));
+    }
+  }
   out.Write(std::string_view(start.data(), start.size()));
   out.Fitted(text, width, ' ', of);
   out.Write(std::string_view(end.data(), end.size()));

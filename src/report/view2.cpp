@@ -48,6 +48,14 @@ void AreaOpen(const Page& p) {
 void FileLine(const Page& p) {
   const PassState& s = p.state;
   ReportFile& out = p.out;
+  if (s.nameOf == Charset::kCp866 && s.descOf == Charset::kCp866) {
+    if (char* const first = out.Claim(kIndent.size() + kNameField + 2 + kSizeRoom + Column(s) + kLineEnd.size())) {
+      char* at = Place(PlaceFitted(Place(first, kIndent), NameField(s), kNameField, ' '), ' ');
+      at = Place(PlaceSize(at, s.entry.size, 11), ' ');
+      at = Place(PlaceFitted(at, s.descPiece, Column(s), ' '), kLineEnd);
+      return out.Claimed(static_cast<std::size_t>(at - first));
+    }
+  }
   out.Write(kIndent);
   out.Fitted(NameField(s), kNameField, ' ', s.nameOf);
   out.Put(' ');
@@ -68,7 +76,14 @@ constexpr std::array<char, kIndent.size() + 25> kContinuationStart = [] {
 void ContinuationLine(const Page& p) {
   const PassState& s = p.state;
   ReportFile& out = p.out;
-  out.Write(std::string_view(kContinuationStart.data(), kContinuationStart.size()));
+  const std::string_view start(kContinuationStart.data(), kContinuationStart.size());
+  if (s.descOf == Charset::kCp866) {
+    if (char* const first = out.Claim(start.size() + Column(s) + kLineEnd.size())) {
+      char* at = PlaceFitted(Place(first, start), s.descPiece, Column(s), ' ');
+      return out.Claimed(static_cast<std::size_t>(Place(at, kLineEnd) - first));
+    }
+  }
+  out.Write(start);
   out.Fitted(s.descPiece, Column(s), ' ', s.descOf);
   out.EndLine();
 }

@@ -74,6 +74,16 @@ void FileLine(const Page& p) {
   const BorderSet& b = p.ctx.borders;
   const PassState& s = p.state;
   ReportFile& out = p.out;
+  if (s.nameOf == Charset::kCp866 && s.descOf == Charset::kCp866) {
+    const std::size_t room = kIndent.size() + 4 + kNameField + kSizeRoom + s.descPiece.size() + kLineEnd.size();
+    if (char* const first = out.Claim(room)) {
+      char* at = Place(Place(Place(first, kIndent), s.nameApart ? ' ' : b[kBullet]), b[kSingleVertical]);
+      at = Place(PlaceFitted(at, NameField(s), kNameField, ' '), b[kSingleVertical]);
+      at = Place(PlaceSize(at, s.entry.size, 10), b[kSingleVertical]);
+      at = Place(Place(at, s.descPiece), kLineEnd);
+      return out.Claimed(static_cast<std::size_t>(at - first));
+    }
+  }
   out.Write(kIndent);
   out.Put(s.nameApart ? ' ' : b[kBullet]);
   out.Put(b[kSingleVertical]);
@@ -88,22 +98,29 @@ void FileLine(const Page& p) {
 // `lead`, then the name and size columns empty, up to the description
 // column. Put together first and written at once: such a line starts every
 // description line after an entry's first.
+constexpr std::size_t kEmptyColumns = kIndent.size() + 26;
+char* PlaceEmptyColumns(char* at, char lead, char bar) {
+  at = Place(Place(Place(at, kIndent), lead), bar);
+  return Place(std::fill_n(Place(std::fill_n(at, 12, ' '), bar), 10, ' '), bar);
+}
+
 void EmptyColumns(const Page& p, char lead) {
-  const char bar = p.ctx.borders[kSingleVertical];
-  std::array<char, kIndent.size() + 26> line;
-  char* at = std::copy(kIndent.begin(), kIndent.end(), line.data());
-  *at++ = lead;
-  *at++ = bar;
-  at = std::fill_n(at, 12, ' ');
-  *at++ = bar;
-  at = std::fill_n(at, 10, ' ');
-  *at = bar;
+  std::array<char, kEmptyColumns> line;
+  PlaceEmptyColumns(line.data(), lead, p.ctx.borders[kSingleVertical]);
   p.out.Write(std::string_view(line.data(), line.size()));
 }
 
 void ContinuationLine(const Page& p) {
+  const PassState& s = p.state;
+  if (s.descOf == Charset::kCp866) {
+    if (char* const first = p.out.Claim(kEmptyColumns + s.descPiece.size() + kLineEnd.size())) {
+      char* at = PlaceEmptyColumns(first, ' ', p.ctx.borders[kSingleVertical]);
+      at = Place(Place(at, s.descPiece), kLineEnd);
+      return p.out.Claimed(static_cast<std::size_t>(at - first));
+    }
+  }
   EmptyColumns(p, ' ');
-  p.out.Write(p.state.descPiece, p.state.descOf);
+  p.out.Write(s.descPiece, s.descOf);
   p.out.EndLine();
 }
 

@@ -1,6 +1,9 @@
 #include "report/write_report.h"
 
+#include <cstdint>
+
 #include "base/format.h"
+#include "base/text.h"
 #include "intake/descriptions.h"
 #include "report/layouts.h"
 #include "report/plain_list.h"
@@ -32,11 +35,37 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescSt
     return ReadTicAreaDesc(tics, entry.ticName, areaDesc);
   };
   const DescriptionHint expect = [&](const FileEntry& entry) { descriptions.Expect(entry.descRef); };
-  return WriteReport(ctx, entries, kept, out, ticAreaDesc, expect);
+  // The lines kept in memory are blanked in one copy of their record and
+  // written from there, not made into a string each.
+  const LineSource keptLines = [&](const FileEntry& entry, EntryLines& lines) {
+    const std::string_view packed = descriptions.InMemory(entry.descRef);
+    if (packed.empty()) {
+      FILEROLL_TRY(kept(entry, lines.whole));
+      lines.Assign(lines.whole);
+      return Status::Ok();
+    }
+    lines.bytes.assign(packed);
+    BlankControlBytes(lines.bytes);
+    lines.lines.clear();
+    // A line of the record stands where it is in the copy; the others
+    // (the addresses', or none) are added after it.
+    const auto from = reinterpret_cast<std::uintptr_t>(packed.data());
+    ForEachPackedLine(packed, descriptions.addresses(), [&](std::string_view text, bool addresses) {
+      const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+      if (at >= from && at + text.size() <= from + packed.size()) {
+        lines.lines.push_back(EntryLines::Line{at - from, text.size(), addresses});
+      } else {
+        lines.Add(text, addresses);
+      }
+    });
+    return Status::Ok();
+  };
+  return WriteReport(ctx, entries, kept, out, ticAreaDesc, expect, keptLines);
 }
 
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
-                   ReportFile& out, const AreaDescSource& ticAreaDesc, const DescriptionHint& expect) {
+                   ReportFile& out, const AreaDescSource& ticAreaDesc, const DescriptionHint& expect,
+                   const LineSource& lines) {
   PassState state;
   out.UseCharset(ctx.settings.reportCharset);
   const bool mapSoftChars = MapsSoftChars(ctx.settings);
@@ -46,7 +75,8 @@ Status WriteReport(const RunContext& ctx, const EntryList& entries, const Descri
   if (ctx.settings.view == 0) {
     FILEROLL_TRY(WritePlainList(ctx.settings, entries, describe, state, out));
   } else {
-    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc, expect));
+    FILEROLL_TRY(WriteAreaPass(ctx, entries, LayoutFor(ctx.settings.view), describe, state, out, ticAreaDesc, expect,
+                               lines));
   }
   out.MarkEndStart();
   FILEROLL_TRY(WriteTemplate(ctx.TemplateFile(ctx.settings.endTemplate, kEndFileName), EndMacros(),

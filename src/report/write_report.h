@@ -20,10 +20,11 @@ namespace fileroll {
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescStore& descriptions,
                    Folder& tics, ReportFile& out);
 
-// The same with each entry's description lines taken from `describe`
-// (told of them ahead by `expect`, when given) and its TIC's Areadesc from
-// `ticAreaDesc`.
+// The same with each entry's description lines taken from `describe`, or
+// for views 1 to 3 from `lines` when given (told of them ahead by `expect`,
+// when given), and its TIC's Areadesc from `ticAreaDesc`.
 Status WriteReport(const RunContext& ctx, const EntryList& entries, const DescriptionSource& describe,
-                   ReportFile& out, const AreaDescSource& ticAreaDesc = {}, const DescriptionHint& expect = {});
+                   ReportFile& out, const AreaDescSource& ticAreaDesc = {}, const DescriptionHint& expect = {},
+                   const LineSource& lines = {});
 
 }  // namespace fileroll

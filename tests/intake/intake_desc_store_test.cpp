@@ -158,6 +158,31 @@ TEST(DescStore, LinesThatWereNotKeptAreReadFromTheTicAgain) {
   EXPECT_NE(ScanAndReport(node, noScratchFile, false).find("the last line"), std::string::npos);
 }
 
+// Lines kept in memory are written from the record itself: the report is
+// the one that reading each TIC again gives, control bytes blanked, empty
+// lines, wrapped lines and the addresses' line alike.
+TEST(DescStore, KeptLinesMakeTheReportReadingTheTicsAgainMakes) {
+  for (std::uint8_t view = 1; view <= 3; ++view) {
+    std::string reports[2];
+    for (const bool kept : {true, false}) {
+      Node node;
+      node.Tic("A.TIC", Lines({"Area AREA", "File A.ZIP", "Origin 2:5020/1", "LDesc one\x01two\tthree",
+                               "LDesc", "LDesc \x1F\x0Bnext words enough to be wrapped onto a second line and more",
+                               "From 2:5020/\x07" "2"}));
+      node.Tic("B.TIC", Lines({"Area AREA", "File B.ZIP", "Desc"}));
+      testing::WriteFile(node.dir / "files/A.ZIP", "abc");
+      testing::WriteFile(node.dir / "files/B.ZIP", "abc");
+      node.ctx.settings.view = view;
+      node.ctx.settings.showTicOrigin = true;
+      DescStore store(SystemEnv(), kept ? node.dir.path() : node.dir / "missing/", kept ? 1 << 20 : 0);
+      reports[kept] = ScanAndReport(node, store, false);
+    }
+    EXPECT_EQ(reports[true], reports[false]) << int{view};
+    EXPECT_NE(reports[true].find("one two\tthree"), std::string::npos) << int{view};
+    EXPECT_EQ(reports[true].find('\x01'), std::string::npos) << int{view};
+  }
+}
+
 // The scan keeps a TIC's addresses only when a report shows them (the
 // node-wide one or a group's); without that a plain list keeps no record
 // and a framed view only its description lines. What it keeps is what
