@@ -16,7 +16,9 @@ std::uint64_t SlotValueOf(std::string_view name) {
   std::uint64_t value = 0;
   // The bytes from the lowest up are the bytes in memory order here: one copy.
   if constexpr (std::endian::native == std::endian::little) {
-    if (!name.empty()) std::memcpy(&value, name.data(), name.size());
+    // A TIC's base name fills the word: then a load, not a call.
+    if (name.size() == sizeof value) std::memcpy(&value, name.data(), sizeof value);
+    else if (!name.empty()) std::memcpy(&value, name.data(), name.size());
     return value;
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -83,12 +85,14 @@ void NameSet::Fill(std::size_t slot, std::string_view name, std::uint64_t hash, 
   tags_[slot] = TagOf(hash, held);
   slots_[slot] = held ? SlotValueOf(name) : offset;
   ++count_;
+  ++changes_;
 }
 
 void NameSet::Rebuild(std::size_t capacity) {
   tags_.assign(capacity, 0);
   slots_.assign(capacity, 0);
   count_ = 0;
+  ++changes_;
   for (std::uint64_t offset = 0; offset < indexed_;) {
     Place(offset);
     offset += 2 + NameAt(offset).size();
@@ -139,17 +143,28 @@ bool NameSet::Insert(std::string_view name) {
   // first: the one placed below must be the one appended.
   if (tags_.empty() || indexed_ != bytes_.size()) Index();
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
-  // Hashed and looked up once: the empty slot the look-up ends at is the
-  // new name's, unless the table must grow first.
-  const std::uint64_t hash = NameHash(name);
-  std::size_t i = Find(name, hash);
-  if (tags_[i] != 0) return false;
-  const std::uint64_t offset = bytes_.size();
+  return Insert(name, Look(name, NameHash(name)));
+}
+
+NameSet::Spot NameSet::Look(std::string_view name, std::uint64_t hash) const {
+  Spot spot{hash, kNoSlot, changes_, false};
+  if (tags_.empty() || name.size() > kMaxName) return spot;
+  spot.slot = Find(name, hash);
+  spot.found = tags_[spot.slot] != 0;
+  return spot;
+}
+
+bool NameSet::Insert(std::string_view name, const Spot& spot) {
+  if (spot.slot == kNoSlot || spot.changes != changes_ || indexed_ != bytes_.size()) return Insert(name);
+  if (spot.found) return false;
+  // The empty slot the look-up ended at is the new name's, unless the
+  // table must grow first.
+  std::size_t i = spot.slot;
   if (Overloaded(count_ + 1, tags_.size())) {
     Rebuild(tags_.size() * 2);
-    i = Find(name, hash);
+    i = Find(name, spot.hash);
   }
-  Fill(i, name, hash, offset);
+  Fill(i, name, spot.hash, bytes_.size());
   Append(name);
   indexed_ = bytes_.size();
   return true;
@@ -160,6 +175,7 @@ void NameSet::DropIndex() {
   std::vector<std::uint64_t>().swap(slots_);
   count_ = 0;
   indexed_ = 0;
+  ++changes_;
 }
 
 bool NameSet::Contains(std::string_view name) const { return Contains(name, NameHash(name)); }
@@ -167,9 +183,8 @@ bool NameSet::Contains(std::string_view name) const { return Contains(name, Name
 bool NameSet::Contains(std::string_view name, std::uint64_t hash) const { return SlotOf(name, hash) != kNoSlot; }
 
 std::size_t NameSet::SlotOf(std::string_view name, std::uint64_t hash) const {
-  if (tags_.empty() || name.size() > kMaxName) return kNoSlot;
-  const std::size_t i = Find(name, hash);
-  return tags_[i] != 0 ? i : kNoSlot;
+  const Spot spot = Look(name, hash);
+  return spot.found ? spot.slot : kNoSlot;
 }
 
 }  // namespace fileroll

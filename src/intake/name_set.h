@@ -56,6 +56,19 @@ class NameSet {
   static constexpr std::size_t kNoSlot = SIZE_MAX;
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
   std::size_t Slots() const { return tags_.size(); }
+  // Where a look-up of a name ended: the slot that holds it, or the empty
+  // one it would be put in. Good until the set changes.
+  struct Spot {
+    std::uint64_t hash = 0;
+    std::size_t slot = kNoSlot;  // not looked up: no index, or too long a name
+    std::uint64_t changes = 0;   // the set's changes at the look-up
+    bool found = false;
+  };
+  // Looks up `name`, hashed `hash`, as Contains does.
+  Spot Look(std::string_view name, std::uint64_t hash) const;
+  // Insert, for the name looked up as `spot`: put where the look-up ended,
+  // or looked up anew when the set has changed since.
+  bool Insert(std::string_view name, const Spot& spot);
   // Asks the memory for the slot a look-up of the name hashed `hash` starts
   // at, so that its look-up a little later does not wait as long.
   void PrefetchSlot(std::uint64_t hash) const {
@@ -101,6 +114,7 @@ class NameSet {
   std::vector<std::uint8_t> tags_;       // 0: the slot is empty
   std::vector<std::uint64_t> slots_;  // a short name, or where the name starts in bytes_
   std::size_t count_ = 0;     // names indexed
+  std::uint64_t changes_ = 0;  // to the table: a Spot is good while they stay
   std::size_t indexed_ = 0;   // bytes_ up to here are indexed
 };
 

@@ -259,9 +259,9 @@ struct SeenList::State {
   std::vector<std::uint8_t> held;
   std::vector<std::uint32_t> askedSlots;
 
-  bool Held(std::string_view name) const {
+  bool Held(std::string_view name, std::uint64_t hash) const {
     if (held.empty()) return false;
-    const std::size_t slot = asked.SlotOf(name, NameHash(name));
+    const std::size_t slot = asked.SlotOf(name, hash);
     return slot != NameSet::kNoSlot && held[slot] != 0;
   }
   std::size_t pendingFrom = 0;  // where the names not yet committed start
@@ -313,8 +313,19 @@ void SeenList::Release() {
   if (state_ != nullptr) state_->file.reset();
 }
 
-bool SeenList::Contains(std::string_view name) const {
-  return state_ != nullptr && (state_->Held(name) || state_->seen.Contains(name));
+bool SeenList::Contains(std::string_view name) const { return Look(name, NameHash(name)).seen; }
+
+// Both sets place a name by the same hash.
+SeenList::Lookup SeenList::Look(std::string_view name, std::uint64_t hash) const {
+  if (state_ == nullptr) return Lookup();
+  const NameSet::Spot spot = state_->seen.Look(name, hash);
+  return Lookup{spot.found || state_->Held(name, hash), spot};
+}
+
+void SeenList::Expect(std::uint64_t hash) const {
+  if (state_ == nullptr) return;
+  state_->seen.PrefetchSlot(hash);
+  if (!state_->held.empty()) state_->asked.PrefetchSlot(hash);
 }
 
 bool SeenList::HeldAt(std::size_t k) const {
@@ -323,9 +334,11 @@ bool SeenList::HeldAt(std::size_t k) const {
 
 // A recorded name is held once, in the set: the text to append is made from
 // it only when needed.
-void SeenList::Record(std::string_view name) {
-  if (state_ == nullptr || state_->Held(name)) return;
-  state_->seen.Insert(name);
+void SeenList::Record(std::string_view name) { Record(name, Look(name, NameHash(name))); }
+
+void SeenList::Record(std::string_view name, const Lookup& lookup) {
+  if (state_ == nullptr || lookup.seen) return;
+  state_->seen.Insert(name, lookup.spot);
 }
 
 void SeenList::ReserveRecords(std::size_t names) {

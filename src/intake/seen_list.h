@@ -12,11 +12,10 @@
 #include <string_view>
 
 #include "base/status.h"
+#include "intake/name_set.h"
 #include "platform/env.h"
 
 namespace fileroll {
-
-class NameSet;
 
 // With several threads the list is read in windows of this many bytes, each
 // on whichever thread is free.
@@ -88,6 +87,19 @@ class SeenList {
   // name already seen is not recorded again.
   // Does nothing while the list is not open.
   void Record(std::string_view name);
+
+  // Contains and Record with one look-up, for a name whose NameHash is
+  // `hash`: `seen` is what Contains says, and Record puts the name where the
+  // look-up ended, or looks it up again when a name was recorded since.
+  struct Lookup {
+    bool seen = false;
+    NameSet::Spot spot;
+  };
+  Lookup Look(std::string_view name, std::uint64_t hash) const;
+  void Record(std::string_view name, const Lookup& lookup);
+  // Asks the memory for what a look-up of a name hashed `hash` reads first,
+  // so that the look-up a little later waits less.
+  void Expect(std::uint64_t hash) const;
 
   // Room for `names` more names to be recorded, so that the set answering
   // Contains is made that large once rather than grown step by step.

@@ -236,18 +236,20 @@ void ReadTic(const TicReader& reader, const std::string& name, DescriptionLines&
   if (AnnouncesFile(read)) MeasureTic(reader, read);
 }
 
-// Recorded earlier in this run, for a TIC of the same base name.
-bool SeenBefore(const Scan& scan, std::string_view baseName) {
-  return scan.ctx.settings.useSeenList && scan.seen.Contains(baseName);
+// The TIC's base name, hashed `hash`, looked up in the seen-list once: seen
+// when recorded earlier in this run, for a TIC of the same base name.
+SeenList::Lookup LookUp(const Scan& scan, std::string_view baseName, std::uint64_t hash) {
+  return scan.ctx.settings.useSeenList ? scan.seen.Look(baseName, hash) : SeenList::Lookup();
 }
 
-// Judges a TIC as read, in the listing's order. The entry is made in its
-// place in the list only once the TIC is admitted, its texts moved there
-// once.
-Status ProcessTic(Scan& scan, std::string_view name, TicRead& read, const TicBatch& batch) {
+// Judges a TIC as read, in the listing's order. `lookup` is its base name's
+// (LookUp), made after the TICs before it were judged. The entry is made in
+// its place in the list only once the TIC is admitted, its texts moved
+// there once.
+Status ProcessTic(Scan& scan, std::string_view name, const SeenList::Lookup& lookup, TicRead& read,
+                  const TicBatch& batch) {
   const Settings& settings = scan.ctx.settings;
-  const std::string_view baseName = BaseNameOf(name);
-  if (SeenBefore(scan, baseName)) return Status::Ok();
+  if (lookup.seen) return Status::Ok();
 
   FILEROLL_TRY(read.status);
   TicFields& fields = read.fields;
@@ -268,7 +270,7 @@ Status ProcessTic(Scan& scan, std::string_view name, TicRead& read, const TicBat
     if (settings.holdMissing) return waiting();
   }
   // Recorded before the hidden-area check: a hidden TIC is judged for good.
-  if (settings.useSeenList) scan.seen.Record(baseName);
+  if (settings.useSeenList) scan.seen.Record(BaseNameOf(name), lookup);
   bool hidden = false;
   FILEROLL_TRY(scan.hidden.Hides(fields.area, &hidden));
   if (hidden) {
@@ -293,11 +295,36 @@ Status ScanInTurn(Scan& scan, const TicReader& reader, const PackedNames& tics) 
   TicRead& read = batch.reads[0];
   for (std::size_t i = 0; i < tics.size(); ++i) {
     const std::string name(tics[i]);
-    if (SeenBefore(scan, BaseNameOf(name))) continue;
+    const std::string_view baseName = BaseNameOf(name);
+    const SeenList::Lookup lookup = LookUp(scan, baseName, NameHash(baseName));
+    if (lookup.seen) continue;
     read = TicRead();
     batch.records.clear();
     ReadTic(reader, name, lines, batch, read);
-    FILEROLL_TRY(ProcessTic(scan, name, read, batch));
+    FILEROLL_TRY(ProcessTic(scan, name, lookup, read, batch));
+  }
+  return Status::Ok();
+}
+
+// Judges the batch of TICs from `first` on in order. Their base names are
+// hashed a few TICs ahead, and the seen-list asked to have their slots at
+// hand: the table of a first run's hundred thousand names is larger than
+// the cache.
+Status JudgeBatch(Scan& scan, const PackedNames& tics, std::size_t first, TicBatch& batch) {
+  constexpr std::size_t kAhead = 4;
+  const std::size_t count = batch.reads.size();
+  const bool useSeenList = scan.ctx.settings.useSeenList;
+  std::array<std::uint64_t, kTicsPerBatch> hashes{};
+  const auto expect = [&](std::size_t j) {
+    if (!useSeenList || j >= count) return;
+    hashes[j] = NameHash(BaseNameOf(tics[first + j]));
+    scan.seen.Expect(hashes[j]);
+  };
+  for (std::size_t j = 0; j < kAhead; ++j) expect(j);
+  for (std::size_t j = 0; j < count; ++j) {
+    expect(j + kAhead);
+    const std::string_view name = tics[first + j];
+    FILEROLL_TRY(ProcessTic(scan, name, LookUp(scan, BaseNameOf(name), hashes[j]), batch.reads[j], batch));
   }
   return Status::Ok();
 }
@@ -321,12 +348,7 @@ Status ScanOnThreads(Scan& scan, const TicReader& reader, const PackedNames& tic
         }
         MeasureBatch(reader, batch.reads);
       },
-      [&](std::size_t k, TicBatch& batch) {
-        for (std::size_t j = first(k); j < end(k); ++j) {
-          FILEROLL_TRY(ProcessTic(scan, tics[j], batch.reads[j - first(k)], batch));
-        }
-        return Status::Ok();
-      });
+      [&](std::size_t k, TicBatch& batch) { return JudgeBatch(scan, tics, first(k), batch); });
 }
 
 // The positions of the listed TICs that the seen-list does not hold, in

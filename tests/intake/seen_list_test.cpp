@@ -277,6 +277,33 @@ TEST(SeenList, RecordedNamesCountAsSeenAndWaitForCommit) {
   EXPECT_EQ(ReadFile(dir / "fileroll.dup"), "OLD\r\nNEW1\r\nNEW2\r\n");
 }
 
+// A look-up kept while other names are recorded (the set's table growing
+// meanwhile) still records its name once, and not at all when the name was
+// seen or has been recorded since.
+TEST(SeenList, ALookUpKeptWhileOthersAreRecordedRecordsItsNameOnce) {
+  TempDir dir;
+  WriteFile(dir / "fileroll.dup", "OLD\r\n");
+  SeenList seen;
+  ASSERT_TRUE(seen.Open(SystemEnv(), dir / "fileroll.dup").ok());
+  const auto look = [&seen](std::string_view name) { return seen.Look(name, NameHash(name)); };
+  const SeenList::Lookup old = look("OLD");
+  const SeenList::Lookup late = look("LATE");
+  const SeenList::Lookup twice = look("TWICE");
+  EXPECT_TRUE(old.seen);
+  EXPECT_FALSE(late.seen || twice.seen);
+  std::string expected;
+  for (int i = 0; i < 100; ++i) {
+    seen.Record(Numbered("N", i));
+    expected += Numbered("N", i) + "\r\n";
+  }
+  seen.Record("TWICE");
+  seen.Record("OLD", old);
+  seen.Record("LATE", late);
+  seen.Record("TWICE", twice);
+  EXPECT_TRUE(seen.Contains("LATE"));
+  EXPECT_EQ(seen.Pending(), expected + "TWICE\r\nLATE\r\n");
+}
+
 TEST(SeenList, CommitNeverGluesANameOntoAnUnterminatedLastLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "NEW\r\n"},
