@@ -218,7 +218,7 @@ TEST(IoFaults, AFullDiskFailsTheRunAndChangesNothing) {
 TEST(IoFaults, AFileSizeLimitStopsAPostingRunWithOneLineAndPostsNothing) {
   std::string seen;
   for (int i = 0; i < 400; ++i) seen.append("OLDER").append(std::to_string(1000 + i)).append("\r\n");
-  const auto postingNode = [&seen](FaultNode& node) {
+  const auto postingNode = [](FaultNode& node) {
     node.Support("fileroll.cfg", Lines({"VIEW 0", "PKTDIR pkt", "ECHO NEWFILES", "ADDRESS 2:5020/1234"}));
     testing::MakeDir(node.dir / "pkt");
   };
