@@ -245,22 +245,24 @@ std::string TempName(const std::string& target, unsigned attempt) {
 class PosixTempFile final : public TempFile {
  public:
   // With `name` the file already has that name; else it has none yet. With
-  // `background` the writes are made on a thread of their own.
+  // `background` the writes past the first few megabytes are made on a
+  // thread of their own: a daily report is written sooner than that thread
+  // is started and handed its pieces.
   PosixTempFile(std::string target, int fd, std::string name, bool background)
-      : target_(std::move(target)), fd_(fd), name_(std::move(name)) {
-    if (background) {
-      queue_ = std::make_unique<WriteQueue>([this](std::int64_t, std::string_view data) { return WriteOut(data); });
-    }
-  }
+      : target_(std::move(target)), fd_(fd), name_(std::move(name)), background_(background) {}
   ~PosixTempFile() override {
     queue_.reset();
     fd_.Reset();
     if (!name_.empty()) unlink(name_.c_str());
   }
 
-  Status Append(std::string_view data) override { return queue_ ? queue_->Add(0, data) : WriteOut(data); }
+  Status Append(std::string_view data) override {
+    if (Queued()) return queue_->Add(0, data);
+    return WriteOut(data);
+  }
   Status AppendOwned(std::string&& data) override {
-    return queue_ ? queue_->AddOwned(0, std::move(data)) : WriteOut(data);
+    if (Queued()) return queue_->AddOwned(0, std::move(data));
+    return WriteOut(data);
   }
   Status Sync() override {
     if (queue_) FILEROLL_TRY(queue_->Drain());
@@ -295,6 +297,17 @@ class PosixTempFile final : public TempFile {
     return Errno(target_);
   }
 
+  // Whether the writes go through the queue, which is started once the
+  // writes made in the caller reach kWrittenInTurn: every write before it
+  // is then done, so the file's bytes stay in order.
+  bool Queued() {
+    constexpr off_t kWrittenInTurn = off_t{4} << 20;
+    if (!queue_ && background_ && written_ >= kWrittenInTurn) {
+      queue_ = std::make_unique<WriteQueue>([this](std::int64_t, std::string_view data) { return WriteOut(data); });
+    }
+    return queue_ != nullptr;
+  }
+
   Status WriteOut(std::string_view data) {
     while (!data.empty()) {
       const ssize_t put = Retried([&] { return write(fd_.get(), data.data(), data.size()); });
@@ -326,6 +339,7 @@ class PosixTempFile final : public TempFile {
   std::string name_;
   off_t written_ = 0;  // bytes appended
   off_t started_ = 0;  // bytes whose writing out has been started
+  bool background_;
   std::unique_ptr<WriteQueue> queue_;
 };
 

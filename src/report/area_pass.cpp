@@ -246,6 +246,11 @@ constexpr std::int64_t kEntriesPerPiece = 128;
 // The room a piece is given at once: more than its entries take unless
 // their descriptions are long, so that it is seldom moved as it grows.
 constexpr std::size_t kPieceRoom = 128 * 1024;
+// Fewer entries are written sooner on one thread, into the report's own
+// buffer, than cut into pieces: a daily run's two thousand take about a
+// millisecond, less than starting the threads and faulting in the pieces'
+// fresh room costs.
+constexpr std::int64_t kLeastEntriesOnThreads = 4096;
 
 // Where a piece starts: the pass before the entry ahead of it, and the
 // position of the first entry of the area the pass is in there.
@@ -399,7 +404,7 @@ Status WriteAreaPass(const RunContext& ctx, const EntryList& entries, const Layo
   const PassInputs in{ctx,         entries, layout, describe, areaDescriptions, ticAreaDesc,
                       expect,      lines,   out.copy().has_value(), quiet};
   EntryLines described;
-  const Status written = ctx.readers > 1 && FileCount(entries) > kEntriesPerPiece
+  const Status written = ctx.readers > 1 && FileCount(entries) >= kLeastEntriesOnThreads
                              ? WritePieces(in, s, out)
                              : WritePositions(in, 0, FileCount(entries), s, described, out);
   // Its views would outlive the lines they show.

@@ -94,5 +94,25 @@ TEST(SystemEnv, ATempFileReplacesItsTargetOnlyWhenPublished) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
+// A report of several megabytes is written in the caller at first and by a
+// thread of its own from some megabytes on: its bytes stay in the order
+// they were handed over, copies and moved pieces alike.
+TEST(SystemEnv, ALargeTempFileKeepsItsBytesInOrderAcrossItsWriterThread) {
+  testing::TempDir dir;
+  Env& env = SystemEnv();
+  std::unique_ptr<TempFile> file;
+  ASSERT_TRUE(env.NewTempFile(dir / "report.txt", &file).ok());
+  std::string expected;
+  for (int i = 0; i < 160; ++i) {
+    std::string piece(std::size_t{64} << 10, static_cast<char>('a' + i % 26));
+    piece.replace(0, 4, std::to_string(1000 + i));
+    expected += piece;
+    ASSERT_TRUE((i % 2 == 0 ? file->Append(piece) : file->AppendOwned(std::move(piece))).ok());
+  }
+  ASSERT_TRUE(file->Sync().ok());
+  ASSERT_TRUE(file->Publish().ok());
+  EXPECT_TRUE(testing::ReadFile(dir / "report.txt") == expected);
+}
+
 }  // namespace
 }  // namespace fileroll

@@ -89,12 +89,12 @@ TEST(AreaPass, AreaChangesCloseTheGroupBefore) {
 
 // Areas of one entry and areas of many pieces' worth, descriptions of one
 // to four lines that wrap, names too long for the name field and names and
-// lines in UTF-8 and CP866, a few thousand entries in all. Some areas lack
+// lines in UTF-8 and CP866, enough entries to be written in pieces. Some areas lack
 // areadesc.fch's line and take one from a TIC of theirs, not the first.
 void AddManyEntries(testing::ReportFixture& node) {
   node.Support("areadesc.fch", "A0 First area\r\nA3 Fourth area\r\n");
   const auto numbered = [](std::string text, int n) { return text.append(std::to_string(n)); };
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 4500; ++i) {
     const int area = i < 700 ? 0 : i < 2200 ? 1 + i % 3 : 4 + i / 40;
     std::vector<std::string> lines;
     for (int k = 0; k <= i % 4; ++k) {
@@ -176,7 +176,7 @@ TEST(AreaPass, PiecesWrittenOnThreadsAreWhatOneThreadWrites) {
     which.append(std::to_string(c.view)).append(", ").append(CharsetName(c.charset));
     EXPECT_EQ(pieces.first, report.first) << which;
     EXPECT_EQ(pieces.second, report.second) << which;
-    EXPECT_EQ(report.second.size(), 2999u) << which;  // before every entry but the first
+    EXPECT_EQ(report.second.size(), 4499u) << which;  // before every entry but the first
   }
 }
 
