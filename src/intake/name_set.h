@@ -39,7 +39,10 @@ class NameSet {
   void Index(std::vector<std::uint32_t>* slots = nullptr);
   // Adds every name `other` was given, duplicates and all, in its order, as
   // Append would: one copy of its buffer.
-  void AppendAll(const NameSet& other) { bytes_.append(other.bytes_); }
+  void AppendAll(const NameSet& other) {
+    bytes_.append(other.bytes_);
+    names_ += other.names_;
+  }
   // Room for names taking about `bytes` in a file of lines.
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
@@ -116,6 +119,8 @@ class NameSet {
   std::size_t count_ = 0;     // names indexed
   std::uint64_t changes_ = 0;  // to the table: a Spot is good while they stay
   std::size_t indexed_ = 0;   // bytes_ up to here are indexed
+  std::size_t names_ = 0;     // names in bytes_, duplicates included
+  std::size_t namesIndexed_ = 0;  // of them, up to indexed_
 };
 
 }  // namespace fileroll
