@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ class Keeper {
   void AddAt(const char* at, std::size_t length) {
     if (filter_ == nullptr || filter_->MayContainAt(at, length)) Keep(std::string_view(at, length));
   }
+  // A line at `at`, as AddAt, that the filter may hold.
+  void KeepAt(const char* at, std::size_t length) { Keep(std::string_view(at, length)); }
+  const NameFilter* Filter() const { return filter_; }
   // A line that need not stand after the call.
   void Add(std::string_view line) {
     Flush();
@@ -90,7 +94,11 @@ bool IsShortLine(const char* at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
-  return ((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0 && at[8] == '\r' && at[9] == '\n';
+  std::uint16_t end;
+  std::memcpy(&end, at + 8, sizeof end);
+  constexpr std::uint16_t kCrLf =
+      std::endian::native == std::endian::little ? '\r' | '\n' << 8 : '\r' << 8 | '\n';
+  return ((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0 && end == kCrLf;
 }
 
 // Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
@@ -105,6 +113,7 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
   std::string spill;  // the kept bytes of a line that runs past the buffer
   bool spilling = false;
   bool skipLf = false;  // a CR ended the buffer
+  const NameFilter::Short8 filter(keeper.Filter());
   for (std::int64_t at = from; at < to;) {
     const auto n = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(size), to - at));
     FILEROLL_TRY(file.ReadAt(at, buffer.get(), n));
@@ -116,7 +125,7 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
     skipLf = false;
     while (p < end) {
       if (!spilling && end - p >= 10 && IsShortLine(p)) {
-        keeper.AddAt(p, 8);
+        if (filter.MayContainAt(p)) keeper.KeepAt(p, 8);
         p += 10;
         continue;
       }
