@@ -18,6 +18,8 @@ namespace fileroll {
 
 class NameFilter {
  public:
+  // Of the names appended to `names`: it reads neither their index nor
+  // their count in it, so the set may be indexed meanwhile.
   explicit NameFilter(const NameSet& names);
 
   // False when `name` is surely not in the set; true when it may be.

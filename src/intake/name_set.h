@@ -99,6 +99,9 @@ class NameSet {
   }
 
   std::size_t size() const { return count_; }
+  // Names added, indexed or not, duplicates included; it changes with
+  // Append and Insert alone.
+  std::size_t Appended() const { return names_; }
 
  private:
   std::string_view NameAt(std::uint64_t offset) const;

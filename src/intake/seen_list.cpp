@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/beside.h"
 #include "base/format.h"
 #include "base/in_order.h"
 #include "intake/name_filter.h"
@@ -199,11 +200,9 @@ struct Window {
 // on `threads` threads: window k holds the lines that start in its
 // kSeenListWindow bytes, so a run holds a few windows, not the list. With
 // one thread the list is one window. With `only`, `held` has a mark for
-// each of its slots.
-Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, unsigned threads, NameSet& seen,
-                 std::uint8_t* held) {
-  const std::optional<NameFilter> filter = only != nullptr ? std::optional<NameFilter>(*only) : std::nullopt;
-  const NameFilter* filtering = filter ? &*filter : nullptr;
+// each of its slots, and `filter`, made of its names, stops most lines.
+Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, const NameFilter* filtering,
+                 unsigned threads, NameSet& seen, std::uint8_t* held) {
   if (length <= kMostUnthreadedList) threads = 1;
   const std::size_t windows =
       threads > 1 ? static_cast<std::size_t>((length + kSeenListWindow - 1) / kSeenListWindow) : 1;
@@ -300,16 +299,25 @@ Status SeenList::Open(Env& env, const std::string& path, const std::function<voi
   FILEROLL_TRY(state->file->Length(&length));
   state->emptyAtOpen = length == 0;
   const NameSet* only = nullptr;
+  std::optional<NameFilter> filter;
   if (length > 0 && gather) {
     gather(state->asked);
+    // The filter needs the names alone: for a list long enough to be read
+    // on several threads it is made on another beside their index.
+    auto made = Beside(threads > 1 && length > kMostUnthreadedList,
+                       [&asked = state->asked] { return NameFilter(asked); });
     state->asked.Index(&state->askedSlots);
     state->held.assign(state->asked.Slots(), 0);
     only = &state->asked;
+    filter.emplace(made.get());
   } else {
     // A line of the file takes as many bytes in the set as with CR LF.
     state->seen.Reserve(static_cast<std::size_t>(length) + 64);
   }
-  if (length > 0) FILEROLL_TRY(KeepNamed(*state->file, length, only, threads, state->seen, state->held.data()));
+  if (length > 0) {
+    FILEROLL_TRY(KeepNamed(*state->file, length, only, filter ? &*filter : nullptr, threads, state->seen,
+                           state->held.data()));
+  }
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);
