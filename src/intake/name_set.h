@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,26 @@ class NameSet {
   // gets the slot (see SlotOf) of each name appended since the last Index,
   // in their order, a duplicate's the one its first has.
   void Append(std::string_view name);
+  // Appends `count` names, the i-th `name(i)`, as Append would each, their
+  // bytes `bytes` at most in all: room for them made once, not asked of the
+  // buffer name by name.
+  template <typename Name>
+  void AppendEach(std::size_t count, std::size_t bytes, Name name) {
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + bytes + 2 * count);
+    char* const out = bytes_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view each = std::string_view(name(i)).substr(0, kMaxName);
+      out[at] = static_cast<char>(each.size() & 0xFF);
+      out[at + 1] = static_cast<char>(each.size() >> 8);
+      // A TIC's base name is eight bytes: then a copy of a word, not a call.
+      if (each.size() == 8) std::memcpy(out + at + 2, each.data(), 8);
+      else if (!each.empty()) std::memcpy(out + at + 2, each.data(), each.size());
+      at += 2 + each.size();
+    }
+    bytes_.resize(at);
+    names_ += count;
+  }
   void Index(std::vector<std::uint32_t>* slots = nullptr);
   // Adds every name `other` was given, duplicates and all, in its order, as
   // Append would: one copy of its buffer.
