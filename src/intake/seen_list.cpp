@@ -102,6 +102,18 @@ bool IsShortLine(const char* at) {
   return ((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0 && end == kCrLf;
 }
 
+// Hands `keeper` the lines of eight bytes and CR LF from `p` on, up to the
+// first other line or the end; gives where they stop. A loop of its own,
+// so that it holds all it needs in registers.
+const char* KeepShortLines(const char* p, const char* const end, const NameFilter::Short8 filter,
+                           Keeper& keeper) {
+  while (end - p >= 10 && IsShortLine(p)) {
+    if (filter.MayContainAt(p)) keeper.KeepAt(p, 8);
+    p += 10;
+  }
+  return p;
+}
+
 // Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
 // line's start, as a LineReader with EndMark::kEndsLine gives them and with
 // the same reads.
@@ -125,10 +137,9 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
     if (skipLf && *p == '\n') ++p;
     skipLf = false;
     while (p < end) {
-      if (!spilling && end - p >= 10 && IsShortLine(p)) {
-        if (filter.MayContainAt(p)) keeper.KeepAt(p, 8);
-        p += 10;
-        continue;
+      if (!spilling) {
+        p = KeepShortLines(p, end, filter, keeper);
+        if (p == end) break;
       }
       const char* const hit = FirstLineStop(p, end);
       const auto length = static_cast<std::size_t>(hit - p);
