@@ -4,7 +4,7 @@ namespace fileroll {
 
 NameFilter::NameFilter(const NameSet& names) {
   std::uint64_t count = 8;
-  while (count * 2 < names.size()) count *= 2;  // 64 bits for every two names at least
+  while (count * 2 < names.Appended()) count *= 2;  // 64 bits for every two names at least
   words_.assign(count, 0);
   shift_ = 64 - static_cast<unsigned>(std::countr_zero(count));
   names.ForEachFrom(0, [this](std::string_view name) {

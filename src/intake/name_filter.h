@@ -18,6 +18,8 @@ namespace fileroll {
 
 class NameFilter {
  public:
+  // Of the names appended to `names`: it reads neither their index nor
+  // their count in it, so the set may be indexed meanwhile.
   explicit NameFilter(const NameSet& names);
 
   // False when `name` is surely not in the set; true when it may be.
@@ -32,6 +34,29 @@ class NameFilter {
     return Test(Key(word, length));
   }
 
+  // MayContainAt for lines of eight bytes, the filter's words held by value
+  // so that a loop over a buffer's lines keeps them in registers; without a
+  // filter every line may be in.
+  class Short8 {
+   public:
+    explicit Short8(const NameFilter* filter)
+        : filter_(filter), words_(filter != nullptr ? filter->words_.data() : nullptr),
+          shift_(filter != nullptr ? filter->shift_ : 0) {}
+    bool MayContainAt(const char* at) const {
+      if (words_ == nullptr) return true;
+      if constexpr (std::endian::native != std::endian::little) return filter_->MayContainAt(at, 8);
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const Probe probe = KeyOf(word, 8, shift_);
+      return (words_[probe.word] & probe.bits) == probe.bits;
+    }
+
+   private:
+    const NameFilter* filter_;
+    const std::uint64_t* words_;
+    unsigned shift_;
+  };
+
  private:
   // A seen-list's names are eight bytes or fewer: such a name is taken as
   // one word, cheaper than the set's hash. Its high half folded onto its low
@@ -43,10 +68,11 @@ class NameFilter {
     std::uint64_t word;
     std::uint64_t bits;
   };
-  Probe Key(std::uint64_t word, std::size_t length) const {
+  static Probe KeyOf(std::uint64_t word, std::size_t length, unsigned shift) {
     const std::uint64_t product = ((word ^ word >> 32) ^ length) * 0x9E3779B97F4A7C15ULL;
-    return Probe{product >> shift_, std::uint64_t{1} << (product >> 32 & 63) | std::uint64_t{1} << (product >> 38 & 63)};
+    return Probe{product >> shift, std::uint64_t{1} << (product >> 32 & 63) | std::uint64_t{1} << (product >> 38 & 63)};
   }
+  Probe Key(std::uint64_t word, std::size_t length) const { return KeyOf(word, length, shift_); }
   static bool Short(std::size_t length) { return length <= 8 && std::endian::native == std::endian::little; }
   Probe ProbeOf(std::string_view name) const {
     if (!Short(name.size())) return Key(NameHash(name), name.size());

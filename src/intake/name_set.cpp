@@ -49,9 +49,19 @@ std::string_view NameSet::NameAt(std::uint64_t offset) const {
 
 void NameSet::Append(std::string_view name) {
   if (name.size() > kMaxName) name = name.substr(0, kMaxName);
-  bytes_.push_back(static_cast<char>(name.size() & 0xFF));
-  bytes_.push_back(static_cast<char>(name.size() >> 8));
-  bytes_.append(name);
+  // A TIC's base name and its length in one append: one test of the room.
+  char head[2 + 14];
+  if (name.size() <= sizeof head - 2) {
+    head[0] = static_cast<char>(name.size());
+    head[1] = 0;
+    std::memcpy(head + 2, name.data(), name.size());
+    bytes_.append(head, 2 + name.size());
+  } else {
+    head[0] = static_cast<char>(name.size() & 0xFF);
+    head[1] = static_cast<char>(name.size() >> 8);
+    bytes_.append(head, 2).append(name);
+  }
+  ++names_;
 }
 
 std::size_t NameSet::Find(std::string_view name, std::uint64_t hash) const {
@@ -106,36 +116,57 @@ void NameSet::ReserveNames(std::size_t more) {
 }
 
 void NameSet::Index(std::vector<std::uint32_t>* slots) {
-  // Count what is to come, so that the table is sized once.
-  std::size_t incoming = 0;
-  for (std::uint64_t offset = indexed_; offset < bytes_.size(); offset += 2 + NameAt(offset).size()) {
-    ++incoming;
-  }
+  const std::size_t incoming = names_ - namesIndexed_;
   ReserveNames(incoming);
   if (slots != nullptr) slots->reserve(slots->size() + incoming);
+  ++changes_;
 
   // A duplicate is not placed; its bytes stay, unreferenced. The names are
   // hashed a batch ahead and their first slots asked of the memory, so that
   // placing one does not wait for its slot as long: a table of a hundred
-  // thousand names is larger than the cache.
+  // thousand names is larger than the cache. What a slot gets is worked
+  // out once, with the hash.
+  struct Incoming {
+    std::string_view name;
+    std::uint64_t hash;
+    std::uint64_t value;  // the slot value: the name itself, or its offset
+    std::uint8_t tag;
+  };
   constexpr std::size_t kAhead = 16;
-  std::uint64_t offsets[kAhead];
-  std::uint64_t hashes[kAhead];
+  Incoming batch[kAhead];
   const std::size_t mask = tags_.size() - 1;
   for (std::uint64_t offset = indexed_; offset < bytes_.size();) {
     std::size_t n = 0;
-    for (; n < kAhead && offset < bytes_.size(); ++n, offset += 2 + NameAt(offset).size()) {
-      offsets[n] = offset;
-      hashes[n] = NameHash(NameAt(offset));
-      Prefetch(&tags_[hashes[n] & mask]);
-      Prefetch(&slots_[hashes[n] & mask]);
+    for (; n < kAhead && offset < bytes_.size(); ++n) {
+      Incoming& in = batch[n];
+      in.name = NameAt(offset);
+      in.hash = NameHash(in.name);
+      const bool held = HeldInSlot(in.name);
+      in.value = held ? SlotValueOf(in.name) : offset;
+      in.tag = TagOf(in.hash, held);
+      Prefetch(&tags_[in.hash & mask]);
+      Prefetch(&slots_[in.hash & mask]);
+      offset += 2 + in.name.size();
     }
     for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t slot = PlaceAt(offsets[k], hashes[k]);
-      if (slots != nullptr) slots->push_back(static_cast<std::uint32_t>(slot));
+      const Incoming& in = batch[k];
+      const bool held = (in.tag & 0x80) != 0;
+      std::size_t i = in.hash & mask;
+      for (;; i = (i + 1) & mask) {
+        const std::uint8_t tag = tags_[i];
+        if (tag == 0) {
+          tags_[i] = in.tag;
+          slots_[i] = in.value;
+          ++count_;
+          break;
+        }
+        if (tag == in.tag && (held ? slots_[i] == in.value : NameAt(slots_[i]) == in.name)) break;
+      }
+      if (slots != nullptr) slots->push_back(static_cast<std::uint32_t>(i));
     }
   }
   indexed_ = bytes_.size();
+  namesIndexed_ = names_;
 }
 
 bool NameSet::Insert(std::string_view name) {
@@ -167,6 +198,7 @@ bool NameSet::Insert(std::string_view name, const Spot& spot) {
   Fill(i, name, spot.hash, bytes_.size());
   Append(name);
   indexed_ = bytes_.size();
+  namesIndexed_ = names_;
   return true;
 }
 
@@ -175,6 +207,7 @@ void NameSet::DropIndex() {
   std::vector<std::uint64_t>().swap(slots_);
   count_ = 0;
   indexed_ = 0;
+  namesIndexed_ = 0;
   ++changes_;
 }
 

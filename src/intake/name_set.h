@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,33 @@ class NameSet {
   // gets the slot (see SlotOf) of each name appended since the last Index,
   // in their order, a duplicate's the one its first has.
   void Append(std::string_view name);
+  // Appends `count` names, the i-th `name(i)`, as Append would each, their
+  // bytes `bytes` at most in all: room for them made once, not asked of the
+  // buffer name by name.
+  template <typename Name>
+  void AppendEach(std::size_t count, std::size_t bytes, Name name) {
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + bytes + 2 * count);
+    char* const out = bytes_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view each = std::string_view(name(i)).substr(0, kMaxName);
+      out[at] = static_cast<char>(each.size() & 0xFF);
+      out[at + 1] = static_cast<char>(each.size() >> 8);
+      // A TIC's base name is eight bytes: then a copy of a word, not a call.
+      if (each.size() == 8) std::memcpy(out + at + 2, each.data(), 8);
+      else if (!each.empty()) std::memcpy(out + at + 2, each.data(), each.size());
+      at += 2 + each.size();
+    }
+    bytes_.resize(at);
+    names_ += count;
+  }
   void Index(std::vector<std::uint32_t>* slots = nullptr);
   // Adds every name `other` was given, duplicates and all, in its order, as
   // Append would: one copy of its buffer.
-  void AppendAll(const NameSet& other) { bytes_.append(other.bytes_); }
+  void AppendAll(const NameSet& other) {
+    bytes_.append(other.bytes_);
+    names_ += other.names_;
+  }
   // Room for names taking about `bytes` in a file of lines.
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
@@ -96,6 +120,9 @@ class NameSet {
   }
 
   std::size_t size() const { return count_; }
+  // Names added, indexed or not, duplicates included; it changes with
+  // Append and Insert alone.
+  std::size_t Appended() const { return names_; }
 
  private:
   std::string_view NameAt(std::uint64_t offset) const;
@@ -116,6 +143,8 @@ class NameSet {
   std::size_t count_ = 0;     // names indexed
   std::uint64_t changes_ = 0;  // to the table: a Spot is good while they stay
   std::size_t indexed_ = 0;   // bytes_ up to here are indexed
+  std::size_t names_ = 0;     // names in bytes_, duplicates included
+  std::size_t namesIndexed_ = 0;  // of them, up to indexed_
 };
 
 }  // namespace fileroll

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/beside.h"
 #include "base/format.h"
 #include "base/in_order.h"
 #include "intake/name_filter.h"
@@ -43,6 +45,9 @@ class Keeper {
   void AddAt(const char* at, std::size_t length) {
     if (filter_ == nullptr || filter_->MayContainAt(at, length)) Keep(std::string_view(at, length));
   }
+  // A line at `at`, as AddAt, that the filter may hold.
+  void KeepAt(const char* at, std::size_t length) { Keep(std::string_view(at, length)); }
+  const NameFilter* Filter() const { return filter_; }
   // A line that need not stand after the call.
   void Add(std::string_view line) {
     Flush();
@@ -90,7 +95,23 @@ bool IsShortLine(const char* at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
-  return ((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0 && at[8] == '\r' && at[9] == '\n';
+  std::uint16_t end;
+  std::memcpy(&end, at + 8, sizeof end);
+  constexpr std::uint16_t kCrLf =
+      std::endian::native == std::endian::little ? '\r' | '\n' << 8 : '\r' << 8 | '\n';
+  return ((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0 && end == kCrLf;
+}
+
+// Hands `keeper` the lines of eight bytes and CR LF from `p` on, up to the
+// first other line or the end; gives where they stop. A loop of its own,
+// so that it holds all it needs in registers.
+const char* KeepShortLines(const char* p, const char* const end, const NameFilter::Short8 filter,
+                           Keeper& keeper) {
+  while (end - p >= 10 && IsShortLine(p)) {
+    if (filter.MayContainAt(p)) keeper.KeepAt(p, 8);
+    p += 10;
+  }
+  return p;
 }
 
 // Hands `keeper` the lines of the bytes [from, to) of the list, `from` a
@@ -105,6 +126,7 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
   std::string spill;  // the kept bytes of a line that runs past the buffer
   bool spilling = false;
   bool skipLf = false;  // a CR ended the buffer
+  const NameFilter::Short8 filter(keeper.Filter());
   for (std::int64_t at = from; at < to;) {
     const auto n = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(size), to - at));
     FILEROLL_TRY(file.ReadAt(at, buffer.get(), n));
@@ -115,10 +137,9 @@ Status ScanLines(LockedFile& file, std::int64_t from, std::int64_t to, Keeper& k
     if (skipLf && *p == '\n') ++p;
     skipLf = false;
     while (p < end) {
-      if (!spilling && end - p >= 10 && IsShortLine(p)) {
-        keeper.AddAt(p, 8);
-        p += 10;
-        continue;
+      if (!spilling) {
+        p = KeepShortLines(p, end, filter, keeper);
+        if (p == end) break;
       }
       const char* const hit = FirstLineStop(p, end);
       const auto length = static_cast<std::size_t>(hit - p);
@@ -190,11 +211,9 @@ struct Window {
 // on `threads` threads: window k holds the lines that start in its
 // kSeenListWindow bytes, so a run holds a few windows, not the list. With
 // one thread the list is one window. With `only`, `held` has a mark for
-// each of its slots.
-Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, unsigned threads, NameSet& seen,
-                 std::uint8_t* held) {
-  const std::optional<NameFilter> filter = only != nullptr ? std::optional<NameFilter>(*only) : std::nullopt;
-  const NameFilter* filtering = filter ? &*filter : nullptr;
+// each of its slots, and `filter`, made of its names, stops most lines.
+Status KeepNamed(LockedFile& file, std::int64_t length, const NameSet* only, const NameFilter* filtering,
+                 unsigned threads, NameSet& seen, std::uint8_t* held) {
   if (length <= kMostUnthreadedList) threads = 1;
   const std::size_t windows =
       threads > 1 ? static_cast<std::size_t>((length + kSeenListWindow - 1) / kSeenListWindow) : 1;
@@ -291,16 +310,25 @@ Status SeenList::Open(Env& env, const std::string& path, const std::function<voi
   FILEROLL_TRY(state->file->Length(&length));
   state->emptyAtOpen = length == 0;
   const NameSet* only = nullptr;
+  std::optional<NameFilter> filter;
   if (length > 0 && gather) {
     gather(state->asked);
+    // The filter needs the names alone: for a list long enough to be read
+    // on several threads it is made on another beside their index.
+    auto made = Beside(threads > 1 && length > kMostUnthreadedList,
+                       [&asked = state->asked] { return NameFilter(asked); });
     state->asked.Index(&state->askedSlots);
     state->held.assign(state->asked.Slots(), 0);
     only = &state->asked;
+    filter.emplace(made.get());
   } else {
     // A line of the file takes as many bytes in the set as with CR LF.
     state->seen.Reserve(static_cast<std::size_t>(length) + 64);
   }
-  if (length > 0) FILEROLL_TRY(KeepNamed(*state->file, length, only, threads, state->seen, state->held.data()));
+  if (length > 0) {
+    FILEROLL_TRY(KeepNamed(*state->file, length, only, filter ? &*filter : nullptr, threads, state->seen,
+                           state->held.data()));
+  }
   state->seen.Index();
   state->pendingFrom = state->seen.End();
   state_ = std::move(state);

@@ -445,8 +445,8 @@ Status OpenSeenList(const RunContext& ctx, const PackedNames& tics, SeenList& se
   // In the listing's order, for FreshTics to ask HeldAt of each; with
   // room for them all (two bytes of length each), as they are many.
   const auto baseNames = [&tics](NameSet& names) {
-    names.Reserve(tics.bytes().size() + 2 * tics.size());
-    for (std::size_t i = 0; i < tics.size(); ++i) names.Append(BaseNameOf(tics[i]));
+    // A base name is part of its TIC's name.
+    names.AppendEach(tics.size(), tics.bytes().size(), [&tics](std::size_t i) { return BaseNameOf(tics[i]); });
   };
   return seen.Open(*ctx.env, ctx.SupportFile(kSeenListFileName), baseNames, ctx.readers, beforeRead);
 }
